@@ -1,0 +1,176 @@
+#include "app/entry.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/frame.h"
+#include "app/globals.h"
+#include "app/settings.h"
+#include "app/window.h"
+#include "app/winproc.h"
+#include "audio/sound_source.h"
+#include "platform/platform.h"
+#include "race/lifecycle.h"
+
+#ifndef QUELLON_STATS_URL
+#define QUELLON_STATS_URL ""
+#endif
+
+int32_t gameState = 1;
+bool keys[256] = {};
+bool windowActive = true;
+bool quitRequested = false;
+bool showFps = false;
+bool keyLatch = false;
+int32_t cameraMode = 0;
+
+SoundEffect engineSounds[4];
+SoundEffect crashSound0, crashSound1, crashSound2, crashSound3;
+SoundEffect skidSound;
+SoundEffect checkpointSound;
+SoundEffect engineOffThrottleSound;
+SoundEffect gearSound;
+SoundEffect nitroSound;
+SoundEffect windSound;
+SoundEffect menuClickSound;
+SoundEffect menuHoverSound;
+
+namespace {
+
+struct EffectFile {
+    SoundEffect* effect;
+    const char* file;
+    bool looped;
+};
+// Loaded and released in this order.
+const EffectFile soundEffectFiles[] = {
+    {&engineSounds[0], "base/sound/en1.wav", true},
+    {&engineSounds[1], "base/sound/en2.wav", true},
+    {&engineSounds[2], "base/sound/en3.wav", true},
+    {&engineSounds[3], "base/sound/en4.wav", true},
+    {&crashSound0, "base/sound/cr0.wav", false},
+    {&crashSound1, "base/sound/cr1.wav", false},
+    {&crashSound2, "base/sound/cr2.wav", false},
+    {&crashSound3, "base/sound/cr3.wav", false},
+    {&skidSound, "base/sound/st.wav", true},
+    {&checkpointSound, "base/sound/point.wav", false},
+    {&engineOffThrottleSound, "base/sound/en_pass.wav", true},
+    {&gearSound, "base/sound/gear.wav", false},
+    {&nitroSound, "base/sound/nitro.wav", true},
+    {&windSound, "base/sound/wind.wav", true},
+    {&menuClickSound, "base/sound/menu1.wav", false},
+    {&menuHoverSound, "base/sound/menu2.wav", false},
+};
+
+// Keys whose being held keeps the C/F latch set.
+const int latchKeys[] = {' ', 'Y', 'R', 'F', 'L', 'K', 'C', 'X', 'Z', 'O', 'P', 'I', 'U'};
+
+// The sound device. openal-soft has no device called "DirectSound3D"; the
+// default device stands in when that name is refused.
+ALCdevice* openSoundDevice() {
+    ALCdevice* device = alcOpenDevice("DirectSound3D");
+    if (!device) device = alcOpenDevice(nullptr);
+    return device;
+}
+
+}  // namespace
+
+const char* statisticsPageAddress() { return QUELLON_STATS_URL; }
+
+void handleLoopKeys() {
+    if (keys[27] && gameState == 0 && !countdownActive && !raceFinished) {
+        raceMusic.stop();
+        gameState = 4;
+    }
+    if (keys['C'] && !keyLatch && gameState == 0) {
+        keyLatch = true;
+        cameraMode += 1;
+        if (cameraMode > 1) cameraMode = 0;
+    }
+    if (keys['F'] && !keyLatch) {
+        showFps = !showFps;
+        keyLatch = true;
+    }
+    bool anyHeld = false;
+    for (int k : latchKeys) anyHeld = anyHeld || keys[k];
+    if (!anyHeld) keyLatch = false;
+}
+
+bool mainLoopPass(int& exitCode) {
+    WindowMessage message;
+    if (platformPeekMessage(message)) {
+        if (message.type == MessageType::Quit) {
+            exitCode = int(message.wParam);
+            return false;
+        }
+        windowProc(message);
+        return true;
+    }
+    bool done = false;
+    if (windowActive) runFrame();
+    if (quitRequested) {
+        done = true;
+        exitCode = 0;   // the quit confirmation's "Yes" ends the game normally
+    } else {
+        platformSwapBuffers();
+    }
+    handleLoopKeys();
+    return !done;
+}
+
+namespace {
+
+std::string statisticsPageUrl() {
+    std::string address = statisticsPageAddress();
+    if (address.empty() || address.find("://") != std::string::npos) return address;
+    std::error_code ec;
+    auto absolute = std::filesystem::absolute(address, ec);
+    if (ec) return std::string();
+    return "file://" + absolute.string();
+}
+
+}  // namespace
+
+int gameMain() {
+    loadSettings();
+    loadCareer();
+
+    ALCdevice* device = openSoundDevice();
+    if (!device) {
+        std::fprintf(stderr, "Quellon: no sound device could be opened\n");
+        return -1;
+    }
+    ALCcontext* context = alcCreateContext(device, nullptr);
+    alcMakeContextCurrent(context);
+    alGetError();
+
+    for (const EffectFile& e : soundEffectFiles) e.effect->load(e.file, e.looped);
+    menuMusic.open(".\\base\\music\\menu.ogg", true, true);
+    alDistanceModel(AL_INVERSE_DISTANCE);
+
+    if (!openGameWindow("Quellon", screenWidth, screenHeight, colorBits, fullscreen, depthBits)) return 0;
+    platformDisableScreenSaver();
+
+    int exitCode = 0;
+    while (mainLoopPass(exitCode)) {
+    }
+
+    for (const EffectFile& e : soundEffectFiles) e.effect->release();
+    menuMusic.release();
+
+    ALCcontext* current = alcGetCurrentContext();
+    ALCdevice* currentDevice = current ? alcGetContextsDevice(current) : nullptr;
+    alcMakeContextCurrent(nullptr);
+    if (current) alcDestroyContext(current);
+    if (currentDevice) alcCloseDevice(currentDevice);
+
+    saveSettings();
+    saveCareer();
+    closeGameWindow();
+    platformOpenUrl(statisticsPageUrl());
+    return exitCode;
+}

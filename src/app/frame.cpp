@@ -1,0 +1,273 @@
+#include "app/frame.h"
+
+#include <GL/gl.h>
+
+#include "app/entry.h"
+#include "app/globals.h"
+#include "app/settings.h"
+#include "audio/music_fade.h"
+#include "audio/sound_source.h"
+#include "frontend/menu_screens.h"
+#include "frontend/new_career.h"
+#include "gfx/car_effects.h"
+#include "gfx/lights.h"
+#include "gfx/model.h"
+#include "gfx/render_targets.h"
+#include "gfx/shaders.h"
+#include "gfx/text.h"
+#include "gfx/texture.h"
+#include "platform/platform.h"
+#include "race/camera.h"
+#include "race/car_models.h"
+#include "race/hud.h"
+#include "race/lifecycle.h"
+#include "race/results.h"
+
+HighResTimer frameTimer;
+float frameClock = 0.0f;
+float previousFrameClock = 0.0f;
+float frameDelta = 0.0f;
+float timeFactor = 0.0f;
+int32_t fpsFrameCounter = 0;
+float fpsStartTime = 0.0f;
+float fpsEndTime = 0.0f;
+float framesPerSecond = 0.0f;
+bool loadingPhase = true;
+float loadingTimer = 0.0f;
+Ms3dModel* garageModel = nullptr;
+Ms3dModel* garageLightModel = nullptr;
+float raceLightPosition[4] = {200.0f, 600.0f, 0.0f, 1.0f};
+float menuLightPosition[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+
+void initTimer() {
+    frameTimer = HighResTimer{};
+    int64_t frequency = platformCounterFrequency();
+    if (frequency > 0) {
+        frameTimer.frequency = frequency;
+        frameTimer.perfStart = platformCounter();
+        frameTimer.perfElapsed = frameTimer.perfStart;
+        frameTimer.usePerformanceCounter = true;
+        frameTimer.resolution = float(1.0 / double(frequency));
+    } else {
+        frameTimer.usePerformanceCounter = false;
+        frameTimer.mmStart = platformMilliseconds();
+        frameTimer.mmElapsed = frameTimer.mmStart;
+        frameTimer.resolution = 0.001f;
+        frameTimer.frequency = 1000;
+    }
+}
+
+float elapsedMilliseconds() {
+    if (frameTimer.usePerformanceCounter)
+        return float(platformCounter() - frameTimer.perfStart) * frameTimer.resolution * 1000.0f;
+    return float(uint32_t(platformMilliseconds() - frameTimer.mmStart)) * frameTimer.resolution * 1000.0f;
+}
+
+void measureFrameRate() {
+    fpsFrameCounter += 1;
+    if (fpsFrameCounter == 1) fpsStartTime = elapsedMilliseconds() / 1000.0f;
+    if (fpsFrameCounter == 10) {
+        fpsEndTime = elapsedMilliseconds() / 1000.0f;
+        framesPerSecond = 10.0f / (fpsEndTime - fpsStartTime);
+        fpsFrameCounter = 0;
+    }
+}
+
+void updateTimeFactor() {
+    frameClock = 0.01f * elapsedMilliseconds();
+    frameDelta = frameClock - previousFrameClock;
+    if (frameDelta < 0.0f) frameDelta = -frameDelta;
+    previousFrameClock = frameClock;
+    float measured = 10.0f * frameDelta;
+    if (measured > timeFactor) timeFactor += 0.1f;
+    if (measured < timeFactor) timeFactor -= 0.1f;
+    if (measured < 0.1f) timeFactor = measured;
+}
+
+namespace {
+
+void resolutionSize(int& width, int& height) {
+    static const int widths[3] = {640, 800, 1024};
+    static const int heights[3] = {480, 600, 768};
+    int index = (resolutionIndex >= 0 && resolutionIndex <= 2) ? resolutionIndex : 1;
+    width = widths[index];
+    height = heights[index];
+}
+
+void fullScreenQuad() {
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0); glVertex2f(0, 0);
+    glTexCoord2f(1, 0); glVertex2f(800, 0);
+    glTexCoord2f(1, 1); glVertex2f(800, 600);
+    glTexCoord2f(0, 1); glVertex2f(0, 600);
+    glEnd();
+}
+
+void runLoadingFrame() {
+    loadingPhase = false;
+    loadTextureSlots();
+    loadCarModels();
+    fillCarSpecs();
+    garageModel = new Ms3dModel();
+    garageModel->load("base/garage/garage.ms3d");
+    garageModel->loadMaterialTextures();
+    garageLightModel = new Ms3dModel();
+    garageLightModel->load("base/garage/light.ms3d");
+    garageLightModel->buildFlatTriangles();
+    garageLightModel->buildLightList();
+    if (musicOn) menuMusic.play();
+    musicVolumeRamp = -1.5f;
+    menuMusicPending = true;
+    randomizeMenuOffsets();
+}
+
+void runRaceFrame() {
+    int width, height;
+    resolutionSize(width, height);
+    resizeViewport(width, height);
+    renderReflection(true);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+
+    raceMusic.update();
+    musicVolumeRamp += 0.004f * timeFactor;
+    raceMusic.setGain(musicGainFromRamp());
+    checkpointSound.setGain(musicGainFromRamp());
+
+    glDisable(GL_BLEND);
+    glColor4f(1, 1, 1, 1);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    useProgram(lightProgram);
+    updateRaceCamera(0);
+    glLightfv(GL_LIGHT1, GL_POSITION, raceLightPosition);
+    selectShaderLights();
+    static const float ambientColor[4] = {0.2f, 0.2f, 0.2f, 1};
+    static const float matAmbient[4] = {0.5f, 0.5f, 0.5f, 1};
+    static const float matDiffuse[4] = {1, 1, 1, 1};
+    static const float matSpecular[4] = {0, 0, 0, 1};
+    static const float emissive[4] = {0, 0, 0, 1};
+    setMaterialUniforms(ambientColor, matAmbient, matDiffuse, matSpecular, emissive, 0.0f);
+    drawRaceCars();
+
+    // The city has no transform of its own: its object space is world space.
+    glPushMatrix();
+    glLoadIdentity();
+    glGetFloatv(GL_MODELVIEW_MATRIX, capturedModelview);
+    prepareLightUniforms();
+    glPopMatrix();
+    uploadLightUniforms();
+    if (mapVisualModel) mapVisualModel->draw(false);
+
+    useProgram(0);
+    glColor4f(1, 1, 1, 1);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    drawSky();
+
+    glEnable(GL_FOG);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_CULL_FACE);
+    updateCarEffects();
+
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    drawCheckpointMarker();
+
+    glEnable(GL_FOG);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    drawLightGlows();
+
+    glEnable(GL_FOG);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, width, height, 0);
+
+    postProcessPass(3, 0);
+    postProcessPass(3, 1);
+    postProcessPass(2, 1);
+    postProcessPass(2, 2);
+    drawRaceHud();
+
+    if (timeFactor < 6.5f) stepRace();
+    if ((countdownActive || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) drawCountdown();
+    if (raceFinished) showRaceResults();
+}
+
+void runMenuFrame() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    int width, height;
+    resolutionSize(width, height);
+    resizeViewport(width, height);
+    glLightfv(GL_LIGHT1, GL_POSITION, menuLightPosition);
+    menuClickSound.setPositionVelocity(cameraEye[0], cameraEye[1] + 2.0f, cameraEye[2], 0, 0, 0);
+    menuHoverSound.setPositionVelocity(cameraEye[0], cameraEye[1] + 2.0f, cameraEye[2], 0, 0, 0);
+    menuMusic.update();
+    musicVolumeRamp += 0.004f * timeFactor;
+    menuMusic.setGain(musicGainFromRamp());
+    drawMenuScreen();
+}
+
+}  // namespace
+
+bool runFrame() {
+    measureFrameRate();
+    updateTimeFactor();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+
+    if (loadingPhase) {
+        loadingTimer += 0.01f * timeFactor;
+        drawLoadingScreen(loadingTimer < 7.0f ? 0 : 1);
+        if (loadingTimer <= 8.0f) return true;
+        runLoadingFrame();
+        return true;
+    }
+
+    if (gameState == 0) runRaceFrame();
+    if (gameState != 0) runMenuFrame();
+
+    if (showFps) {
+        glEnable(GL_BLEND);
+        glDisable(GL_LIGHTING);
+        textColor = 1;
+        printSmall(670, 500, 1, "FPS:%2i", int(framesPerSecond));
+        textColor = 0;
+        glDisable(GL_BLEND);
+    }
+
+    if (musicOn && menuMusicPending && framesPerSecond > 15.0f) {
+        menuMusicPending = false;
+        menuMusic.play();
+        musicVolumeRamp = -1.5f;
+    }
+    return true;
+}
+
+void drawLoadingScreen(int variant) {
+    glColor4f(1, 1, 1, 1);
+    glDisable(GL_LIGHTING);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, 800, 0, 600, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+
+    glBindTexture(GL_TEXTURE_2D, titleTextures[variant == 0 ? 0 : 1]);
+    fullScreenQuad();
+    if (variant != 0) {
+        glEnable(GL_BLEND);
+        glDisable(GL_LIGHTING);
+        glColor4f(1, 1, 1, 1);
+        printSmall(50, 10, 1, "Loading...");
+        glDisable(GL_BLEND);
+    }
+
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}

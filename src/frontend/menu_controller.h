@@ -1,0 +1,5 @@
+// The menu controller: clicks and hovering on the menu screens.
+#pragma once
+
+bool handleMenuClick();
+void updateMenuHover();

@@ -1,0 +1,4 @@
+// The menu screens of every game state.
+#pragma once
+
+void drawMenuScreen();

@@ -1,0 +1,4 @@
+// The per-car particle driver: exhaust fire, smoke and dust.
+#pragma once
+
+void updateCarEffects();

@@ -1,0 +1,12 @@
+#include "gfx/lights.h"
+
+float capturedModelview[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// Chooses the street lights nearest the camera for the shader.
+void selectShaderLights() {}
+// Moves the chosen lights into the object space of the model about to be drawn.
+void prepareLightUniforms() {}
+// Sends the object-space light values to the Light program.
+void uploadLightUniforms() {}
+// Draws the glow of every street light.
+void drawLightGlows() {}

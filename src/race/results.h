@@ -1,0 +1,4 @@
+// The race results and the career rewards.
+#pragma once
+
+void showRaceResults();
