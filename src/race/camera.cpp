@@ -1,5 +1,7 @@
 #include "race/camera.h"
 
+CameraHeading cameraHeading;
+CameraHeading cameraHeadingTarget;
 PhysVector3 cameraEye;
 PhysVector3 cameraPosition;
 PhysVector3 cameraDirection;
