@@ -152,6 +152,23 @@ TEST_F(SoundSourceTest, ShortMusicFillsBothChunksFromItsStart) {
     }
 }
 
+// A file that ends exactly on a chunk boundary: the refill that finds nothing
+// left starts the file again instead of replaying the chunk the buffer held.
+TEST_F(SoundSourceTest, StreamEndingOnAChunkBoundaryGoesOnFromItsStart) {
+    std::string path = ogg("two-chunks.ogg", 2 * chunk / 4);
+    SoundSource music;
+    ASSERT_TRUE(music.open(path, true, true));
+    EXPECT_EQ(decoderFrame(music), 2 * chunk / 4);
+    alSourcef(music.source, AL_PITCH, 4.0f);
+    music.play();
+    ASSERT_TRUE(waitForProcessed(music.source, 3000));
+    music.update();
+    EXPECT_EQ(decoderFrame(music), chunk / 4);   // the first chunk of the file was decoded again
+    EXPECT_EQ(sourceInt(music.source, AL_BUFFERS_QUEUED), 2);
+    EXPECT_EQ(sourceInt(music.source, AL_SOURCE_STATE), AL_PLAYING);
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(SoundSourceTest, LoopedStreamKeepsPlayingAcrossManyUpdates) {
     struct Case {
         const char* name;
