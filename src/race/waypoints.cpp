@@ -77,15 +77,16 @@ void saveWaypoints() {
     std::fclose(f);
 }
 
-int32_t nextWaypointIndex(int32_t i) {
+namespace {
+int32_t ringIndex(int64_t i) {
     if (waypointCount <= 0) return 0;
-    return ((i + 1) % waypointCount + waypointCount) % waypointCount;
+    return int32_t((i % waypointCount + waypointCount) % waypointCount);
 }
+}   // namespace
 
-int32_t previousWaypointIndex(int32_t i) {
-    if (waypointCount <= 0) return 0;
-    return ((i - 1) % waypointCount + waypointCount) % waypointCount;
-}
+int32_t nextWaypointIndex(int32_t i) { return ringIndex(int64_t(i) + 1); }
+
+int32_t previousWaypointIndex(int32_t i) { return ringIndex(int64_t(i) - 1); }
 
 PhysVector3 waypointPosition(int32_t i) {
     if (i < 0 || i >= waypointCount) return PhysVector3();
