@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "gfx/tga.h"
 
@@ -22,11 +23,35 @@ std::string numberedPath(int k, const char* extension) {
     return path;
 }
 
-// Rows of RGB images are packed tight, not padded to four bytes.
+// The power of two the mipmap builder itself would pick: the nearest one.
+int mipmapSize(int value) {
+    int power = 1;
+    for (unsigned int v = unsigned(value); v > 1; v >>= 1) {
+        if (v == 3) return power * 4;
+        power *= 2;
+    }
+    return power;
+}
+
+// Rows of RGB images are packed tight, not padded to four bytes. Images whose
+// sides are not powers of two are resampled here first: the mipmap builder's
+// own resampling leaves the last row black when only the width changes.
 void buildMipmaps(int components, int width, int height, const uint8_t* pixels) {
     GLenum format = components == 4 ? GL_RGBA : GL_RGB;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, components, width, height, format, GL_UNSIGNED_BYTE, pixels);
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    int scaledWidth = mipmapSize(width), scaledHeight = mipmapSize(height);
+    while (maxSize > 0 && scaledWidth > maxSize) scaledWidth /= 2;
+    while (maxSize > 0 && scaledHeight > maxSize) scaledHeight /= 2;
+    if (scaledWidth == width && scaledHeight == height) {
+        gluBuild2DMipmaps(GL_TEXTURE_2D, components, width, height, format, GL_UNSIGNED_BYTE, pixels);
+        return;
+    }
+    std::vector<uint8_t> scaled(size_t(scaledWidth) * size_t(scaledHeight) * size_t(components));
+    gluScaleImage(format, width, height, GL_UNSIGNED_BYTE, pixels, scaledWidth, scaledHeight, GL_UNSIGNED_BYTE,
+                  scaled.data());
+    gluBuild2DMipmaps(GL_TEXTURE_2D, components, scaledWidth, scaledHeight, format, GL_UNSIGNED_BYTE, scaled.data());
 }
 
 void setFilters(GLint minification, GLint magnification) {
