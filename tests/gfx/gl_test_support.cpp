@@ -100,7 +100,10 @@ gen::Image solidImage(int width, int height, uint8_t r, uint8_t g, uint8_t b, in
 void copyShaders(const std::string& dir) {
     namespace fs = std::filesystem;
     fs::create_directories(fs::path(dir) / "base" / "shaders");
-    for (const auto& entry : fs::directory_iterator(fs::path(sourceDir()) / "data" / "shaders"))
+    // The sources, or the build tree's copy of them when the source folder is not known.
+    fs::path from = fs::path(sourceDir()) / "data" / "shaders";
+    if (!fs::is_directory(from)) from = fs::path(buildDir()) / "base" / "shaders";
+    for (const auto& entry : fs::directory_iterator(from))
         fs::copy_file(entry.path(), fs::path(dir) / "base" / "shaders" / entry.path().filename(),
                       fs::copy_options::overwrite_existing);
 }
