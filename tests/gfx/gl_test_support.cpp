@@ -8,6 +8,23 @@
 namespace {
 bool contextReady = false;
 bool contextTried = false;
+
+// Closes the window and the video system after the last test, so that the
+// sanitizer build's leak check sees the platform layer shut down.
+class GlWindowCloser : public ::testing::Environment {
+public:
+    void TearDown() override {
+        if (!contextTried) return;
+        if (platformHasGLContext()) {
+            platformMakeCurrent(false);
+            platformDeleteGLContext();
+        }
+        if (platformHasWindow()) platformDestroyWindow();
+        platformUnregisterWindowClass();
+        contextReady = false;
+    }
+};
+const auto* const windowCloser = ::testing::AddGlobalTestEnvironment(new GlWindowCloser);
 }  // namespace
 
 bool glTestContextReady() { return contextReady; }
