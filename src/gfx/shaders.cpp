@@ -57,7 +57,7 @@ bool attachShader(GLhandleARB program, GLenum kind, const char* path, GLhandleAR
     return true;
 }
 
-bool buildProgramWith(const char* vertexPath, const char* fragmentPath, unsigned int& program,
+bool buildProgram(const char* vertexPath, const char* fragmentPath, unsigned int& program,
                       ProgramShaders& shaders) {
     GLhandleARB handle = ext::glCreateProgramObjectARB();
     program = handle;
@@ -112,20 +112,15 @@ char* readShaderSource(const char* path) {
     return text;
 }
 
-bool buildProgram(const char* vertexPath, const char* fragmentPath, unsigned int& program) {
-    ProgramShaders shaders;
-    return buildProgramWith(vertexPath, fragmentPath, program, shaders);
-}
-
 bool buildShaderPrograms() {
-    if (!buildProgramWith("base/shaders/LightVS.glsl", "base/shaders/LightPS.glsl", lightProgram, lightShaders))
+    if (!buildProgram("base/shaders/LightVS.glsl", "base/shaders/LightPS.glsl", lightProgram, lightShaders))
         return false;
     lookUpLightUniforms();
-    if (!buildProgramWith("base/shaders/BlurVS.glsl", "base/shaders/BlurPS.glsl", blurProgram, blurShaders))
+    if (!buildProgram("base/shaders/BlurVS.glsl", "base/shaders/BlurPS.glsl", blurProgram, blurShaders))
         return false;
     blurUniforms.texOffset = location(blurProgram, "texOffset");
     blurUniforms.decal = location(blurProgram, "decal");
-    if (!buildProgramWith("base/shaders/HDRVS.glsl", "base/shaders/HDRPS.glsl", hdrProgram, hdrShaders))
+    if (!buildProgram("base/shaders/HDRVS.glsl", "base/shaders/HDRPS.glsl", hdrProgram, hdrShaders))
         return false;
     hdrUniforms.exposure = location(hdrProgram, "exposure");
     hdrUniforms.gamma = location(hdrProgram, "gamma");

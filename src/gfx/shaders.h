@@ -46,11 +46,10 @@ extern HdrUniforms hdrUniforms;
 // caller frees with free(); null when the file does not open.
 char* readShaderSource(const char* path);
 
-// Builds one program from its two source files and keeps its shader objects.
-// False for a missing file or a failed link (the log is shown in a message box
-// captioned "Error linking shaders..." and written to standard error).
-bool buildProgram(const char* vertexPath, const char* fragmentPath, unsigned int& program);
-// The three programs, Light, Blur, HDR, with all their uniform locations.
+// The three programs, Light, Blur, HDR, with all their uniform locations. False
+// for a missing source file or a failed link (the log is shown in a message box
+// captioned "Error linking shaders..." and written to standard error, with the
+// compile logs that explain it).
 bool buildShaderPrograms();
 
 // Binds a program (0 returns to the fixed-function pipeline).

@@ -58,10 +58,22 @@ void deleteFont(uint32_t& base) {
     base = 0;
 }
 
+// The characters that have a glyph (codes 32 to 127), in order; the others
+// would call lists outside the font. Returns the number kept.
+int printableGlyphs(const char* text, char* out, int outSize) {
+    int count = 0;
+    for (const char* p = text; *p != '\0' && count < outSize; ++p) {
+        int code = static_cast<signed char>(*p);
+        if (code >= FIRST_PRINTABLE && code <= LAST_PRINTABLE) out[count++] = char(code);
+    }
+    return count;
+}
+
 void printWith(uint32_t fontBase, const FontMetrics& font, int x, int y, int glyphSet, const char* format,
                va_list arguments) {
     char text[TEXT_BUFFER_SIZE];
-    std::vsnprintf(text, sizeof text, format, arguments);
+    // Bounded: a longer text is cut to 255 characters; a failed format prints nothing.
+    if (std::vsnprintf(text, sizeof text, format, arguments) < 0) text[0] = '\0';
     char glyphs[TEXT_BUFFER_SIZE];
     int count = printableGlyphs(text, glyphs, sizeof glyphs);
     // Sets other than 0 and 1 would point into the other font's lists.
@@ -100,15 +112,6 @@ void printWith(uint32_t fontBase, const FontMetrics& font, int x, int y, int gly
 }
 
 }  // namespace
-
-int printableGlyphs(const char* text, char* out, int outSize) {
-    int count = 0;
-    for (const char* p = text; *p != '\0' && count < outSize; ++p) {
-        int code = static_cast<signed char>(*p);
-        if (code >= FIRST_PRINTABLE && code <= LAST_PRINTABLE) out[count++] = char(code);
-    }
-    return count;
-}
 
 void buildSmallFont() { smallFontBase = buildFont(SMALL_FONT); }
 void buildLargeFont() { largeFontBase = buildFont(LARGE_FONT); }

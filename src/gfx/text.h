@@ -19,7 +19,3 @@ void deleteLargeFont();
 void printSmall(int x, int y, int glyphSet, const char* format, ...) __attribute__((format(printf, 4, 5)));
 // Pen at (x, y).
 void printLarge(int x, int y, int glyphSet, const char* format, ...) __attribute__((format(printf, 4, 5)));
-
-// The characters of text that have a glyph (codes 32 to 127), in order; the
-// result is what the printers draw. Returns the number kept.
-int printableGlyphs(const char* text, char* out, int outSize);
