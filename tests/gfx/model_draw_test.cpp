@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "gfx/gl_ext.h"
@@ -226,6 +230,61 @@ TEST_F(ModelDraw, SpecialDrawingsLeaveTheStateClean) {
     glDisable(GL_CULL_FACE);
     model->materials[0].texture = 0;
     twice->materials[0].texture = 0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModelDraw, EveryModelOfTheGeneratedDataSetLoadsAndDraws) {
+    namespace fs = std::filesystem;
+    fs::path base = fs::path(buildDir()) / "base";
+    std::vector<fs::path> files;
+    if (fs::is_directory(base))
+        for (const auto& entry : fs::recursive_directory_iterator(base))
+            if (entry.path().extension() == ".ms3d") files.push_back(entry.path());
+    if (files.empty()) GTEST_SKIP() << "no generated models under " << base;
+    std::sort(files.begin(), files.end());
+
+    ScopedWorkingDir cwd(buildDir());   // material texture names are relative to it
+    std::vector<MessageBoxRecord> shown;
+    platformSetMessageBoxSink([&](const MessageBoxRecord& r) {
+        shown.push_back(r);
+        return int(AnswerOk);
+    });
+    std::unique_ptr<Ms3dModel> shownModel;
+    for (const fs::path& file : files) {
+        auto model = std::make_unique<Ms3dModel>();
+        ASSERT_TRUE(model->load(file.string().c_str())) << file;
+        EXPECT_GT(model->triangleCount, 0) << file;
+        model->loadMaterialTextures();
+        for (int32_t i = 0; i < model->materialCount; ++i)
+            if (model->materials[i].textureFileName[0] != '\0') {
+                EXPECT_NE(model->materials[i].texture, 0u) << file << " " << model->materials[i].textureFileName;
+            }
+        if (!shownModel && file.filename() == "car.ms3d") shownModel = std::move(model);
+    }
+    platformSetMessageBoxSink({});
+    EXPECT_TRUE(shown.empty());
+
+    if (!shownModel) return;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(35, 800.0 / 600.0, 0.1, 100);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(6, 3, 8, 0, 0.5, 0, 0, 1, 0);
+    glEnable(GL_DEPTH_TEST);
+    shownModel->draw(false);
+    glDisable(GL_DEPTH_TEST);
+    const char* dir = std::getenv("QUELLON_SCREENSHOT_DIR");
+    if (dir && *dir) {
+        EXPECT_TRUE(saveFrame(std::string(dir) + "/data_car.bmp"));
+    }
+    std::vector<uint8_t> frame = readFrame();
+    size_t lit = 0;
+    for (uint8_t v : frame) lit += v > 0;
+    EXPECT_GT(lit, frame.size() / 50) << "the car covers part of the screen";
 }
 
 }  // namespace

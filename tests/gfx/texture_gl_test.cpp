@@ -214,6 +214,10 @@ TEST_F(TextureGl, TgaTableLoadsWhatIsThere) {
         ASSERT_TRUE(gen::writeTga(name, solidImage(2, 2, 1, 1, 1)));
     }
     ScopedWorkingDir cwd(dir.path());
+    for (Texture& texture : tgaTextures) {   // whatever an earlier test loaded
+        texture.release(true);
+        texture.name = TEXTURE_NONE;
+    }
     loadTgaTextures();
     for (int k = 0; k < TGA_TEXTURES; ++k) {
         bool present = k == 0 || k == 1 || k == 5;
