@@ -2,8 +2,6 @@
 // The parts run on threads of their own; each one seeds its own generators,
 // so the bytes are the same on every run whatever the scheduling.
 #include <atomic>
-#include <chrono>
-#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -59,9 +57,7 @@ int main(int argc, char** argv) {
         pool.emplace_back([&] {
             for (size_t i; (i = next++) < tasks.size();) {
                 try {
-                    auto t0 = std::chrono::steady_clock::now();
                     if (!tasks[i]()) ok = false;
-                    if (std::getenv("TIMING")) std::fprintf(stderr, "task %zu: %.2f s\n", i, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
                 } catch (const std::exception& e) {
                     std::fprintf(stderr, "quellon_assets: %s\n", e.what());
                     ok = false;

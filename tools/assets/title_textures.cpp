@@ -232,6 +232,7 @@ bool writeLoading(const std::string& base) {
         float x = rng.range(0, 800), y = rng.range(50, 420), r = rng.range(8, 34);
         Rgb col = bokeh[rng.below(5)];
         float a = rng.range(0.08f, 0.22f);
+        ClipTo clip(c, {x - r - 6, y - r - 6, x + r + 6, y + r + 6});
         c.shape([&](float px, float py) { return sdCircle(px, py, x, y, r); }, col, a, Blend::Add, 2.5f);
         c.shape([&](float px, float py) { return std::fabs(sdCircle(px, py, x, y, r - 1.5f)) - 0.8f; }, col, a * 0.8f,
                 Blend::Add);
