@@ -12,7 +12,7 @@ namespace art {
 namespace {
 
 constexpr int kCell = 16;
-constexpr int kBaselineRow = 12;   // rows 12-14 are left for descenders
+constexpr int kBaselineRow = 11;   // rows 11-14 are left for descenders
 constexpr int kPixelSize = 14;
 
 void drawCell(Canvas& atlas, int cell, char c, Face face, float embolden) {

@@ -44,6 +44,15 @@ float sdArc(float x, float y, float cx, float cy, float r, float fromDeg, float 
     return std::min(endDist(fromDeg), endDist(toDeg));
 }
 
+// Additive sprites must reach black at their borders, or the quad's edge shows.
+void fadeBorder(Canvas& c, float margin) {
+    c.shade([&](float x, float y, float* p) {
+        float d = std::min({x, y, c.logicalW - x, c.logicalH - y});
+        float k = smooth(0, margin, d);
+        for (int i = 0; i < 3; ++i) p[i] *= k;
+    });
+}
+
 bool writeRevDial(const std::string& base) {
     using namespace hud;
     const float cx = kDialCentre, cy = kDialCentre;
@@ -141,7 +150,7 @@ bool writeNeedle(const std::string& base) {
 
 bool writeBendArrow(const std::string& base) {
     Canvas c = blackCanvas(128, 128, 96, 96);
-    std::vector<Vec2> arrow = {{48, 90}, {84, 52}, {62, 52}, {62, 8}, {34, 8}, {34, 52}, {12, 52}};
+    std::vector<Vec2> arrow = {{48, 90}, {84, 55}, {62, 55}, {62, 8}, {34, 8}, {34, 55}, {12, 55}};
     auto sdf = [&](float x, float y) { return sdPolygon(x, y, arrow); };
     c.glow(sdf, pal::white, 0.35f, 4);
     c.shape(sdf, hex(0xb8b8b8), 1, Blend::Add);
@@ -224,7 +233,7 @@ bool writeCountdown(const std::string& base) {
     bool ok = true;
     for (const Count& k : counts) {
         Canvas c = blackCanvas(128, 128, 128, 128);
-        auto ring = [](float x, float y) { return std::fabs(sdCircle(x, y, 64, 64, 56)) - 2.5f; };
+        auto ring = [](float x, float y) { return std::fabs(sdCircle(x, y, 64, 64, 52)) - 2.5f; };
         c.glow(ring, k.colour, 0.5f, 4);
         c.shape(ring, k.colour, 0.9f, Blend::Add);
         TextStyle st{Face::SansBold, 96};
@@ -232,6 +241,7 @@ bool writeCountdown(const std::string& base) {
         c.paintMask(m.blurred(8), k.colour, 0.9f, Blend::Add);
         c.paintMaskShaded(m, [&](float, float y) { return mix(k.colour, pal::white, 0.25f + 0.5f * smooth(30, 100, y)); },
                           1, Blend::Add);
+        fadeBorder(c, 8);
         ok = saveTexture(base, k.file, c) && ok;
     }
     Canvas go = blackCanvas(256, 128, 256, 128);
@@ -246,6 +256,7 @@ bool writeCountdown(const std::string& base) {
     go.paintMask(m.blurred(9), green, 0.9f, Blend::Add);
     go.paintMaskShaded(m, [&](float, float y) { return mix(green, pal::white, 0.2f + 0.55f * smooth(28, 104, y)); }, 1,
                        Blend::Add);
+    fadeBorder(go, 8);
     return saveTexture(base, "tex43.bmp", go) && ok;
 }
 

@@ -80,7 +80,8 @@ void kick(Bus& b, size_t at, float vel) {
         float f = 45 + 110 * std::exp(-t / 0.03f);
         ph += f / kRate;
         float v = float(std::sin(2 * kPi * ph)) * std::exp(-t / 0.16f);
-        v += (i < 60 ? 0.4f * (1 - float(i) / 60) : 0);   // the beater's click
+        // The beater's click: a short bump rather than a step, so that no hit starts with a jump.
+        v += (i < 90 ? 0.4f * std::sin(kPi * float(i) / 90) : 0);
         v = std::tanh(v * 1.6f) * vel;
         b.add(at + i, v, v);
     }

@@ -21,6 +21,7 @@ Rgb nightSky(Dir d) {
     const float elev = std::asin(std::clamp(d.y, -1.f, 1.f)) * 180.f / kPi;
     float az = std::atan2(d.z, d.x) * 180.f / kPi;
     if (az < 0) az += 360;
+    az += 1.13f;   // keeps the box's corners (at 45, 135 ... degrees) off the towers' edges
 
     Rgb col = mix(hex(0x3a2016), hex(0x121436), smooth(0, 22, elev));
     col = mix(col, hex(0x03050f), smooth(18, 75, elev));
@@ -47,7 +48,7 @@ Rgb nightSky(Dir d) {
     float top = 1.2f + 6.5f * hcell * hcell + (hashFloat(cell, 1, 33) > 0.9f ? 4.f : 0.f);
     if (elev > -3 && elev < top) {
         Rgb body = hex(0x05060c);
-        int wx = int(az * 5), wy = int((elev + 3) * 6);
+        int wx = int(az * 5) % 1800, wy = int((elev + 3) * 6);
         float fx = az * 5 - float(wx), fy = (elev + 3) * 6 - float(wy);
         float lit = hashFloat(wx, wy, 34);
         if (fx > 0.35f && fy > 0.4f && lit > 0.75f) body = mix(body, lit > 0.93f ? hex(0x9cc8ff) : hex(0xffb45a), 0.8f);
