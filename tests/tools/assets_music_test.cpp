@@ -101,7 +101,7 @@ TEST(AssetMusic, TracksLoopWithoutASeam) {
     }
 }
 
-TEST(AssetMusic, RaceTracksAreDifferentPieces) {
+TEST(AssetMusic, RaceTracksDifferInTempoAndForm) {
     std::vector<size_t> lengths;
     for (const char* name : {"1.ogg", "2.ogg", "3.ogg", "4.ogg"}) lengths.push_back(decode(name).pcm.size());
     std::sort(lengths.begin(), lengths.end());

@@ -23,11 +23,12 @@ float noteHz(float midi) { return 440.f * std::pow(2.f, (midi - 69.f) / 12.f); }
 struct Bus {
     size_t n;
     Signal l, r;
+    float gain = 1;   // the level of the instrument now writing to the bus
     explicit Bus(size_t len) : n(len), l(len, 0.f), r(len, 0.f) {}
     void add(size_t pos, float left, float right) {
         pos %= n;
-        l[pos] += left;
-        r[pos] += right;
+        l[pos] += left * gain;
+        r[pos] += right * gain;
     }
     void mixInto(Bus& out, float gain) const {
         for (size_t i = 0; i < n; ++i) {
@@ -188,15 +189,14 @@ void riser(Bus& b, size_t at, size_t len, uint64_t seed) {
 
 // Ping-pong echo around the loop: y = x + feedback x delayed, iterated until settled.
 void echo(Bus& b, size_t delay, float feedback, float wet) {
-    Bus y = b;
+    Bus y = b, next = b;
     for (int pass = 0; pass < 10; ++pass) {
-        Bus next = b;
         for (size_t i = 0; i < b.n; ++i) {
             size_t j = (i + b.n - delay % b.n) % b.n;
-            next.l[i] += feedback * y.r[j];   // cross-fed: the echo alternates sides
-            next.r[i] += feedback * y.l[j];
+            next.l[i] = b.l[i] + feedback * y.r[j];   // cross-fed: the echo alternates sides
+            next.r[i] = b.r[i] + feedback * y.l[j];
         }
-        y = std::move(next);
+        std::swap(y, next);
     }
     for (size_t i = 0; i < b.n; ++i) {
         b.l[i] = b.l[i] + (y.l[i] - b.l[i]) * wet;
@@ -238,7 +238,14 @@ Bus render(const Track& t) {
     const double beat = 60.0 / t.bpm * kRate;
     const size_t n = size_t(std::llround(beat * 4 * t.bars));
     auto at = [&](double beats) { return size_t(std::llround(beats * beat)); };
-    Bus drums(n), bass(n), pads(n), arps(n), lead(n), fx(n);
+    // Drums, bass, pads and effects go straight into the mix at their own levels;
+    // the arpeggio and the melody get echoes of their own first.
+    Bus mix(n), arps(n), lead(n);
+    Bus& drums = mix;
+    Bus& bass = mix;
+    Bus& pads = mix;
+    Bus& fx = mix;
+    const float drumLevel = t.calm ? 0.7f : 1.f, bassLevel = t.calm ? 0.6f : 0.9f;
     Rng rng(t.seed);
 
     for (int bar = 0; bar < t.bars; ++bar) {
@@ -254,11 +261,13 @@ Bus render(const Track& t) {
             std::vector<float> padNotes;
             for (int s : chord) padNotes.push_back(float(t.root + s - 12));
             padNotes.push_back(float(t.root + chord[0] - 24));
+            mix.gain = 1;
             padChord(pads, at(b0), at(t.calm ? 8 : 4) - 200, padNotes, t.calm ? 0.06f : 0.045f,
                      breakdown ? 900 : (t.calm ? 1400 : 2200));
         }
 
         // Bass.
+        mix.gain = bassLevel;
         const float bassRoot = float(t.root + chord[0] - 24 + (chord[0] > 7 ? -12 : 0));
         switch (t.bassStyle) {
         case 0:
@@ -284,6 +293,7 @@ Bus render(const Track& t) {
         }
 
         // Drums.
+        mix.gain = drumLevel;
         if (withBeat) {
             if (t.calm) {
                 kick(drums, at(b0), 0.5f);
@@ -303,6 +313,7 @@ Bus render(const Track& t) {
             }
         } else if (!t.calm) {
             for (int s = 0; s < 8; ++s) hat(drums, at(b0 + s * 0.5 + 0.5), 0.05f, false, t.seed + uint64_t(bar * 8 + s), 0.2f);
+            mix.gain = 1;
             if (bar == 19) riser(fx, at(b0), at(4), t.seed + 99);
         }
 
@@ -345,14 +356,11 @@ Bus render(const Track& t) {
     echo(arps, at(0.75), 0.38f, 0.45f);
     echo(lead, at(t.calm ? 1.5 : 0.75), 0.3f, 0.3f);
 
-    Bus out(n);
-    drums.mixInto(out, t.calm ? 0.7f : 1.0f);
-    bass.mixInto(out, 0.9f);
-    pads.mixInto(out, 1.0f);
+    Bus& out = mix;
     arps.mixInto(out, 1.0f);
     lead.mixInto(out, 1.0f);
-    fx.mixInto(out, 1.0f);
-    // Gentle saturation on the sum, then down to 1 dB below full scale.
+    // Gentle saturation on the sum, then down to 1.5 dB below full scale (the calm
+    // menu theme a little lower, as it has fewer peaks to lose).
     Biquad dcl = Biquad::highpass(kRate, 25), dcr = Biquad::highpass(kRate, 25);
     filterLoop(out.l, dcl);
     filterLoop(out.r, dcr);
@@ -362,11 +370,12 @@ Bus render(const Track& t) {
         out.r[i] = std::tanh(out.r[i] / peak * 1.3f);
     }
     peak = std::max(peakOf(out.l), peakOf(out.r));
+    const float level = t.calm ? 0.72f : 0.84f;
     for (size_t i = 0; i < n; ++i) {
-        out.l[i] *= 0.84f / peak;
-        out.r[i] *= 0.84f / peak;
+        out.l[i] *= level / peak;
+        out.r[i] *= level / peak;
     }
-    return out;
+    return std::move(out);
 }
 
 bool encodeOgg(const std::string& path, const Bus& pcm, const char* title, int serial) {
