@@ -86,14 +86,6 @@ void updateTimeFactor() {
 
 namespace {
 
-void resolutionSize(int& width, int& height) {
-    static const int widths[3] = {640, 800, 1024};
-    static const int heights[3] = {480, 600, 768};
-    int index = (resolutionIndex >= 0 && resolutionIndex <= 2) ? resolutionIndex : 1;
-    width = widths[index];
-    height = heights[index];
-}
-
 void fullScreenQuad() {
     glBegin(GL_QUADS);
     glTexCoord2f(0, 0); glVertex2f(0, 0);
@@ -123,7 +115,7 @@ void runLoadingFrame() {
 
 void runRaceFrame() {
     int width, height;
-    resolutionSize(width, height);
+    resolutionSize(resolutionIndex, width, height);
     resizeViewport(width, height);
     renderReflection(true);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -197,7 +189,7 @@ void runMenuFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     int width, height;
-    resolutionSize(width, height);
+    resolutionSize(resolutionIndex, width, height);
     resizeViewport(width, height);
     glLightfv(GL_LIGHT1, GL_POSITION, menuLightPosition);
     menuClickSound.setPositionVelocity(cameraEye[0], cameraEye[1] + 2.0f, cameraEye[2], 0, 0, 0);
