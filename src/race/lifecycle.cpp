@@ -83,10 +83,11 @@ Simulator* createRaceSimulator() {
     return sim;
 }
 
-// The collision model's vertex positions and triangle indices.
-template <class Model>
-void collectTerrain(const Model& m, std::vector<PhysVector3>& vertices, std::vector<TerrainTriangle>& triangles) {
-    if constexpr (requires { m.vertices[0].position[0]; m.triangles[0].vertexIndices[0]; }) {
+void buildTerrainMesh(Simulator* simulator) {
+    std::vector<PhysVector3> vertices;
+    std::vector<TerrainTriangle> triangles;
+    if (mapCollisionModel) {
+        const Ms3dModel& m = *mapCollisionModel;
         vertices.resize(size_t(std::max(m.vertexCount, 0)));
         for (size_t i = 0; i < vertices.size(); ++i)
             vertices[i] = makePhysVector3(m.vertices[i].position[0], m.vertices[i].position[1],
@@ -98,12 +99,6 @@ void collectTerrain(const Model& m, std::vector<PhysVector3>& vertices, std::vec
             triangles[i].userData = 0;
         }
     }
-}
-
-void buildTerrainMesh(Simulator* simulator) {
-    std::vector<PhysVector3> vertices;
-    std::vector<TerrainTriangle> triangles;
-    if (mapCollisionModel) collectTerrain(*mapCollisionModel, vertices, triangles);
     TerrainMesh mesh;
     mesh.vertices = vertices.data();
     mesh.vertexCount = int32_t(vertices.size());

@@ -126,6 +126,26 @@ TEST_F(CarFixture, BodyHasItsBoxesSensorsAndInertia) {
     }
 }
 
+TEST_F(CarFixture, WheelSensorsSeeAnotherCarButNotTheirOwn) {
+    // Car b hangs over car a: its lines start inside its own chassis and end
+    // 0.3 inside a's (chassis top 0.8 above a's centre).
+    Rig rig(1, v3(0, 500, 0), false);
+    RaceCar b;
+    b.carIndex = 2;
+    b.createBody(rig.sim, v3(0, 501.5f, 0));
+    b.frontWheelAxis = v3(1, 0, 0);
+    rig.forceAtRest();
+    b.body->beginSensorIteration();
+    for (int i = 0; i < 4; ++i) {
+        Sensor* s = b.body->nextSensor();
+        EXPECT_EQ(s->getDetectRigidBody(), rig.car.body) << i;
+        EXPECT_NEAR(s->getDetectDepth(), 0.3f, 1e-3f) << i;
+        EXPECT_NEAR(b.wheelCompression[i], 0.7f, 1e-3f) << i;
+    }
+    for (float w : rig.car.wheelCompression) EXPECT_EQ(w, 0.9f);   // a sees nothing below
+    b.body = nullptr;
+}
+
 TEST_F(CarFixture, SpringsHoldAResting4CarAtTheirBalance) {
     car.createBody(sim, v3(100, GROUND_Y + 1.5f, -200));
     for (int i = 0; i < 600; ++i) frame();   // 17 s

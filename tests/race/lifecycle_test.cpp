@@ -2,18 +2,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <set>
 #include "app/frame.h"
 #include "app/globals.h"
 #include "app/settings.h"
+#include "app/window.h"
 #include "audio/music_fade.h"
 #include "frontend/race_selection.h"
+#include "gfx/model.h"
 #include "platform/random.h"
 #include "race/camera.h"
 #include "race/heading.h"
 #include "race/waypoints.h"
+#include "ms3d_writer.h"
 #include "race_test_helpers.h"
 #include "test_support.h"
 
@@ -250,6 +254,15 @@ TEST_F(RaceFixture, AFrameAtTimeFactorZeroStillRunsTheCarPhysics) {
     for (int k = 0; k < 3; ++k) EXPECT_EQ(after[k], before[k]);
 }
 
+TEST_F(RaceFixture, EachCarsPhysicsRunsFourTimesPerStep) {
+    startRace(1);
+    layGround(1);
+    timeFactor = 1.0f;
+    for (RaceCar& car : raceCars) car.impactCooldown = 0.0f;   // each run adds 0.01 x timeFactor
+    stepRace();
+    for (const RaceCar& car : raceCars) EXPECT_NEAR(car.impactCooldown, 0.04f, 1e-6f) << car.carIndex;
+}
+
 TEST_F(RaceFixture, EndReleasesTheRaceAndAsksForTheMenuMusicOnlyFromAMenu) {
     struct Case {
         int state;
@@ -325,11 +338,37 @@ TEST_F(RaceFixture, ASecondRaceStartsClean) {
     for (const RaceCar& car : raceCars) EXPECT_LT(car.body->getVelocity().length(), 1.0f);
 }
 
+TEST_F(RaceFixture, TheTerrainComesFromTheMapsCollisionModel) {
+    // A square of two triangles under map 2's grid at (-59, -6.3, 305).
+    const float y = -6.3f - 0.8f;
+    std::vector<float> xyz = {-359, y, 5, -359, y, 605, 241, y, 605, 241, y, 5};
+    ASSERT_TRUE(writeCollisionMs3d(dir.file("base/maps/2/map.ms3d"), xyz, {{0, 1, 2}, {0, 2, 3}}));
+    selectedRace = 2;
+    startRace(2);
+    ASSERT_EQ(mapCollisionModel->triangleCount, 2);
+    EXPECT_EQ(raceSimulator->terrainTriangleCount(), 2);
+    EXPECT_EQ(mapVisualModel->triangleCount, 0);   // no visual model file: an empty model
+    for (int i = 0; i < 200; ++i) stepRace();
+    for (const RaceCar& car : raceCars)
+        EXPECT_NEAR(car.body->getPosition()[1] - y, 1.0f - (0.2f + 1.0f / 6.0f) / 2.0f, 0.02f) << car.carIndex;
+    endRace();
+
+    // A collision model cut short loads as nothing: a race without ground, no crash.
+    std::filesystem::resize_file(dir.file("base/maps/2/map.ms3d"), 40);
+    startRace(2);
+    EXPECT_EQ(raceSimulator->terrainTriangleCount(), 0);
+    for (int i = 0; i < 20; ++i) stepRace();
+    EXPECT_LT(raceCars[0].body->getPosition()[1], -6.3f);   // falling
+}
+
 // The generated data set, when the build tree has it.
 TEST(RaceOnGeneratedMap, CarsStandOnMapOne) {
     std::string base = buildDir() + "/base/maps/1/map.ms3d";
     if (!std::filesystem::exists(base)) GTEST_SKIP() << "no generated map in " << base;
+    // The city's textures need a GL context.
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test starts Xvfb)";
     ScopedWorkingDir cwd(buildDir());
+    ASSERT_TRUE(openGameWindow("Quellon", 800, 600, 32, false, 24));
     gameState = 0;
     soundOn = false;
     musicOn = false;
@@ -346,4 +385,5 @@ TEST(RaceOnGeneratedMap, CarsStandOnMapOne) {
         EXPECT_LT(car.body->getVelocity().length(), 1.0f) << car.carIndex;
     }
     endRace();
+    closeGameWindow();
 }
