@@ -1,4 +1,5 @@
 // A race from start to end: the grid, the step, the teardown and a second race.
+#include <AL/alc.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "audio/music_fade.h"
 #include "frontend/race_selection.h"
 #include "gfx/model.h"
+#include "platform/platform.h"
 #include "platform/random.h"
 #include "race/camera.h"
 #include "race/heading.h"
@@ -368,7 +370,17 @@ TEST(RaceOnGeneratedMap, CarsStandOnMapOne) {
     // The city's textures need a GL context.
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test starts Xvfb)";
     ScopedWorkingDir cwd(buildDir());
+    std::vector<MessageBoxRecord> boxes;
+    platformSetMessageBoxSink([&boxes](const MessageBoxRecord& box) {
+        boxes.push_back(box);
+        return int(AnswerOk);
+    });
     ASSERT_TRUE(openGameWindow("Quellon", 800, 600, 32, false, 24));
+    // The race music is opened whatever the switch: it needs a sound device.
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    ALCdevice* device = alcOpenDevice(nullptr);
+    ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
+    alcMakeContextCurrent(context);
     gameState = 0;
     soundOn = false;
     musicOn = false;
@@ -385,5 +397,10 @@ TEST(RaceOnGeneratedMap, CarsStandOnMapOne) {
         EXPECT_LT(car.body->getVelocity().length(), 1.0f) << car.carIndex;
     }
     endRace();
+    alcMakeContextCurrent(nullptr);
+    if (context) alcDestroyContext(context);
+    if (device) alcCloseDevice(device);
     closeGameWindow();
+    platformSetMessageBoxSink(nullptr);
+    for (const MessageBoxRecord& box : boxes) ADD_FAILURE() << box.caption << ": " << box.text;
 }
