@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The real executable under the test display: it starts, stays through the
+# loading phase, shuts down on SIGTERM with exit code 0, writes both files
+# and opens the statistics page once. Without a sound device it exits -1 and
+# writes nothing.
+set -uo pipefail
+build="$1"
+fail() { echo "FAIL: $*"; exit 1; }
+[ -n "${DISPLAY:-}" ] || fail "needs DISPLAY (scripts/test starts Xvfb)"
+[ -x "$build/quellon" ] || fail "no executable in $build"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+# The game's working directory: a base/ of links into the build's data set,
+# without any settings or career file left from an earlier run.
+mkdir -p "$work/game" "$work/bin"
+if [ -d "$build/base" ]; then cp -rs "$build/base" "$work/game/base"; else mkdir "$work/game/base"; fi
+rm -f "$work/game/base/menu.inf" "$work/game/base/career.inf"
+
+# A stand-in for the desktop's URL opener, first in PATH, that records its calls.
+cat > "$work/bin/xdg-open" <<REC
+#!/bin/sh
+echo "\$@" >> "$work/opened"
+REC
+chmod +x "$work/bin/xdg-open"
+
+run_game() {   # drivers seconds
+  (cd "$work/game" && PATH="$work/bin:$PATH" ALSOFT_DRIVERS="$1" exec "$build/quellon") > "$work/out" 2>&1 &
+  pid=$!
+  sleep "$2"
+}
+
+# 1. Normal start and shutdown.
+run_game null 10
+kill -0 $pid 2>/dev/null || { cat "$work/out"; fail "the game did not stay up through the loading phase"; }
+kill -TERM $pid
+for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+kill -0 $pid 2>/dev/null && { kill -9 $pid; fail "the game ignored SIGTERM"; }
+wait $pid; rc=$?
+[ $rc -eq 0 ] || { cat "$work/out"; fail "exit code $rc after SIGTERM, expected 0"; }
+
+# 800 x 600, 32 colour bits, 24 depth bits, sound on, music on, sensitivity 1.
+expect_settings="01000000""20000000""18000000""01000000""01000000""01000000"
+got="$(od -An -v -tx1 "$work/game/base/menu.inf" | tr -d ' \n')"
+[ "$got" = "$expect_settings" ] || fail "settings bytes: $got"
+
+[ "$(stat -c %s "$work/game/base/career.inf")" -eq 492 ] || fail "career file is not 492 bytes"
+career="$(od -An -v -tx1 "$work/game/base/career.inf" | tr -d ' \n')"
+# car 0 owned, every other value 0 up to races unlocked 1, score 0, money 250.
+expect_career="01000000$(printf '00000000%.0s' $(seq 119))0100000000000000fa000000"
+[ "$career" = "$expect_career" ] || fail "career bytes: $career"
+
+[ -f "$work/opened" ] || fail "the statistics page was not opened"
+[ "$(wc -l < "$work/opened")" -eq 1 ] || fail "the statistics page was opened more than once"
+grep -q "^file://$work/game/base/quellon.html\$" "$work/opened" || fail "opened: $(cat "$work/opened")"
+
+# 2. No usable sound device: exit code -1, nothing written, nothing opened.
+rm -f "$work/game/base/menu.inf" "$work/game/base/career.inf" "$work/opened"
+run_game no-such-backend 1
+for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+kill -0 $pid 2>/dev/null && { kill -9 $pid; fail "the game started without a sound device"; }
+wait $pid; rc=$?
+[ $rc -eq 255 ] || fail "exit code $rc without a sound device, expected 255 (-1)"
+[ ! -e "$work/game/base/menu.inf" ] || fail "settings written without a sound device"
+[ ! -e "$work/game/base/career.inf" ] || fail "career written without a sound device"
+[ ! -e "$work/opened" ] || fail "page opened without a sound device"
+grep -q "sound device" "$work/out" || fail "no word on stderr about the sound device"
+echo "1 passed, 0 failed"
