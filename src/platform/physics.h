@@ -250,6 +250,9 @@ public:
     // Sensors in creation order; nextSensor gives null at the end.
     void beginSensorIteration() { sensorCursor_ = 0; }
     Sensor* nextSensor();
+    // Controllers in creation order; nextController gives null at the end.
+    void beginControllerIteration() { controllerCursor_ = 0; }
+    Controller* nextController();
     int32_t sensorCount() const;
     int32_t geometryCount() const;
 
@@ -272,6 +275,7 @@ private:
     PhysVector3 inertia_;
     void* userData_ = nullptr;
     int32_t sensorCursor_ = 0;
+    int32_t controllerCursor_ = 0;
 };
 
 class Simulator {

@@ -32,6 +32,8 @@ extern bool newCarWonShown;
 void startRace(int mapNumber);
 // The physics world, the four cars on the grid and the terrain.
 void setUpRace();
+// The race's physics world: its pools, gravity and materials, still empty.
+Simulator* createRaceSimulator();
 // Hands the collision model's triangles to the simulator as its terrain.
 void buildTerrainMesh(Simulator* simulator);
 // Advances the race clocks, the drivers and the physics by one frame.

@@ -66,6 +66,10 @@ extern CarControllerCallback carControllerCallback;
 // driven rear pair; 0 and 2 on the +z side.
 extern const PhysVector3 wheelOffsets[4];
 
+// The steered forward axis of the front wheels: the body's forward row turned
+// by the steering angle about the up axis (positive turns toward -z, left).
+PhysVector3 frontWheelAxisFor(const PhysMatrix3& rotation, float steering);
+
 // A list the race set-up clears and nothing reads.
 constexpr int APPENDED_VALUE_CAPACITY = 256;
 extern int32_t appendedValues[APPENDED_VALUE_CAPACITY];
