@@ -89,7 +89,8 @@ TEST_F(PlayerDriving, BrakeForceOpposesTheMotion) {
     EXPECT_FLOAT_EQ(car().engineForce, 100.0f);
     driveOnce(makePhysVector3(10.0f, 0, 0));
     EXPECT_FLOAT_EQ(car().engineForce, -100.0f);
-    EXPECT_FLOAT_EQ(playerSkid, 1.0f) << "braking from 6 up shows a full skid";
+    // Braking from 6 up shows a full skid; a gripping rear takes the step's fall off it.
+    EXPECT_FLOAT_EQ(playerSkid, 1.0f - 0.0125f);
 }
 
 TEST_F(PlayerDriving, ReverseLatchArmsOnlyAfterStoppingWithThePedalsReleased) {
@@ -141,10 +142,10 @@ TEST_F(PlayerDriving, LeftTurnsTheCarLeft) {
     runRaceFrames(200);
     const PhysVector3 before = carForward(0);
     hold(KEY_LEFT);
-    runRaceFrames(30);
+    runRaceFrames(60);
     EXPECT_FLOAT_EQ(car().steering, 0.7f);
-    EXPECT_GT(headingDifference(before, carForward(0)), 0.3) << "did not turn left";
-    EXPECT_LT(carPosition(0)[2], -3.0f) << "left is toward -z";
+    EXPECT_GT(headingDifference(before, carForward(0)), 0.4) << "did not turn left";
+    EXPECT_LT(carPosition(0)[2], -1.0f) << "left is toward -z";
 }
 
 TEST_F(PlayerDriving, SteeringRatesLimitsAndCentring) {

@@ -133,11 +133,22 @@ std::vector<PhysVector3> rectangleCourse(float x0, float z0, float x1, float z1,
     return points;
 }
 
+namespace {
+void stepDriving() {
+    if (raceCars[0].body) raceCars[0].updatePlayer(timeFactor);
+    for (int i = 1; i < RACE_CAR_COUNT; ++i)
+        if (raceCars[i].body) raceCars[i].updateAi(timeFactor);
+    for (RaceCar& car : raceCars)
+        if (car.body) car.frontWheelAxis = frontWheelAxisFor(car.body->getRotation(), car.steering);
+    raceSimulator->advance(timeFactor * 0.028f, 4);
+}
+}  // namespace
+
 void runRaceFrames(int frames, float timeFactorValue) {
     timeFactor = timeFactorValue;
     for (int f = 0; f < frames; ++f) {
         updatePlaceTable();
-        stepRace();
+        stepDriving();
     }
 }
 
