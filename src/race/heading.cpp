@@ -45,19 +45,24 @@ struct WrapRule {
     double fullTurn;
 };
 
-double wrappedDifference(PhysVector3 a, PhysVector3 b, const WrapRule& rule) {
-    double r = heading(b) - heading(a);
+double wrap(double r, const WrapRule& rule) {
     if (rule.inclusive ? r >= rule.bound : r > rule.bound) r = -std::fabs(rule.fullTurn - r);
     if (rule.inclusive ? r <= -rule.bound : r < -rule.bound) r = std::fabs(r + rule.fullTurn);
     return r;
 }
 
+double wrappedDifference(PhysVector3 a, PhysVector3 b, const WrapRule& rule) {
+    return wrap(heading(b) - heading(a), rule);
+}
+
 }   // namespace
 
-double headingDifference(PhysVector3 a, PhysVector3 b) {
-    double r = wrappedDifference(a, b, {false, 3.14159, 6.28318});
+double wrapHeadingDifference(double raw) {
+    double r = wrap(raw, {false, 3.14159, 6.28318});
     return std::isnan(r) ? 0.0 : r;
 }
+
+double headingDifference(PhysVector3 a, PhysVector3 b) { return wrapHeadingDifference(heading(b) - heading(a)); }
 
 double headingDifferencePrecise(PhysVector3 a, PhysVector3 b) {
     double r = wrappedDifference(a, b, {false, double(3.14159265f), double(6.28318531f)});

@@ -17,6 +17,9 @@ double heading(PhysVector3 v);
 // The signed angle that turns a's heading into b's, wrapped at +-3.14159;
 // positive means b lies to the left of a. 0 when either vector has no length.
 double headingDifference(PhysVector3 a, PhysVector3 b);
+// Steps of headingDifference after the subtraction: a raw difference of two
+// headings wrapped at +-3.14159 (the decimal bounds, not pi), NaN becoming 0.
+double wrapHeadingDifference(double raw);
 // The same with single-precision pi bounds.
 double headingDifferencePrecise(PhysVector3 a, PhysVector3 b);
 // The same with other bounds, folded into [-pi/2, pi/2].
