@@ -9,6 +9,7 @@
 #include "frontend/race_selection.h"
 #include "race/ai_driving.h"
 #include "race/camera.h"
+#include "race/heading.h"
 #include "race/lifecycle.h"
 #include "race/places.h"
 #include "race/player_driving.h"
@@ -133,22 +134,11 @@ std::vector<PhysVector3> rectangleCourse(float x0, float z0, float x1, float z1,
     return points;
 }
 
-namespace {
-void stepDriving() {
-    if (raceCars[0].body) raceCars[0].updatePlayer(timeFactor);
-    for (int i = 1; i < RACE_CAR_COUNT; ++i)
-        if (raceCars[i].body) raceCars[i].updateAi(timeFactor);
-    for (RaceCar& car : raceCars)
-        if (car.body) car.frontWheelAxis = frontWheelAxisFor(car.body->getRotation(), car.steering);
-    raceSimulator->advance(timeFactor * 0.028f, 4);
-}
-}  // namespace
-
 void runRaceFrames(int frames, float timeFactorValue) {
     timeFactor = timeFactorValue;
     for (int f = 0; f < frames; ++f) {
         updatePlaceTable();
-        stepDriving();
+        stepRace();
     }
 }
 
@@ -161,3 +151,90 @@ void destroyWorld() {
 float carSpeed(int i) { return raceCars[i].body->getVelocity().length(); }
 PhysVector3 carPosition(int i) { return raceCars[i].body->getPosition(); }
 PhysVector3 carForward(int i) { return raceCars[i].body->getRotation().row(0); }
+
+void ScriptedPlayer::chooseKeys() {
+    keys[KEY_THROTTLE] = keys[KEY_BRAKE] = keys[KEY_LEFT] = keys[KEY_RIGHT] = keys[KEY_NITRO] = false;
+    const RaceCar& car = raceCars[0];
+    if (!car.body || waypointCount <= 0) return;
+    const PhysVector3 p = car.body->getPosition();
+    const PhysVector3 forward = car.body->getRotation().row(0);
+    const float s = car.body->getVelocity().length();
+    // Look one waypoint further once the next one is close.
+    int target = car.nextWaypoint;
+    const Waypoint& next = waypoints[target];
+    if (std::hypot(next.x - p[0], next.z - p[2]) < 20.0f) target = nextWaypointIndex(target);
+    const Waypoint& w = waypoints[target];
+    const PhysVector3 toTarget = makePhysVector3(w.x - p[0], 0.0f, w.z - p[2]);
+    const PhysVector3 flatForward = makePhysVector3(forward[0], 0.0f, forward[2]);
+    const double angle = headingDifference(flatForward, toTarget);
+
+    if (reverseFrames_ > 0) {
+        // Backing out: tap the brake to set the latch, let go, then hold it
+        // with the wheels turned the other way.
+        --reverseFrames_;
+        if (reverseFrames_ > 150)
+            keys[KEY_BRAKE] = true;
+        else if (reverseFrames_ > 145)
+            ;
+        else {
+            keys[KEY_BRAKE] = true;
+            keys[angle > 0 ? KEY_RIGHT : KEY_LEFT] = true;
+        }
+        return;
+    }
+    slowFrames_ = s < 1.0f && !countdownActive ? slowFrames_ + 1 : 0;
+    if (slowFrames_ > 200) {
+        slowFrames_ = 0;
+        reverseFrames_ = 155;
+        return;
+    }
+
+    // Taps the keys to hold the wheel near the angle the bend asks for.
+    const float wanted = std::clamp(float(angle) * 0.8f, -0.7f, 0.7f);
+    if (car.steering < wanted - 0.04f) keys[KEY_LEFT] = true;
+    if (car.steering > wanted + 0.04f) keys[KEY_RIGHT] = true;
+    // The sharpest bend within the distance the car needs to slow to 9 (the
+    // brakes take about 2 units of speed a second).
+    const float brakingDistance = 15.0f + std::max(0.0f, (s * s - 81.0f) / 4.0f) * 0.4f;
+    double bend = std::fabs(angle);
+    for (int k = target, n = 0; n < waypointCount; ++n) {
+        const int after = nextWaypointIndex(k);
+        const Waypoint& a = waypoints[k];
+        const Waypoint& b = waypoints[after];
+        if (std::hypot(a.x - p[0], a.z - p[2]) > brakingDistance) break;
+        const Waypoint& before = waypoints[previousWaypointIndex(k)];
+        const double turn = headingDifference(makePhysVector3(a.x - before.x, 0.0f, a.z - before.z),
+                                              makePhysVector3(b.x - a.x, 0.0f, b.z - a.z));
+        bend = std::max(bend, std::fabs(turn));
+        k = after;
+    }
+    if (bend > 0.4 && s > 8.0f)
+        keys[KEY_BRAKE] = true;
+    else if (bend < 0.9 || s < 6.0f)
+        keys[KEY_THROTTLE] = true;
+    if (bend < 0.1 && s > 8.0f) keys[KEY_NITRO] = true;
+}
+
+RaceOutcome driveScriptedRace(int frameLimit, float timeFactorValue) {
+    RaceOutcome outcome;
+    ScriptedPlayer player;
+    timeFactor = timeFactorValue;
+    while (!raceFinished && outcome.frames < frameLimit) {
+        int passed[RACE_CAR_COUNT];
+        for (int i = 0; i < RACE_CAR_COUNT; ++i) passed[i] = raceCars[i].waypointsPassed;
+        player.chooseKeys();
+        updatePlaceTable();
+        stepRace();
+        ++outcome.frames;
+        if (raceFinished) {
+            outcome.finished = true;
+            outcome.placeAtFinish = playerPlace;
+            for (int i = 1; i < RACE_CAR_COUNT; ++i) {
+                if (passed[i] > passed[0]) ++outcome.carsAheadAtFinish;
+                if (passed[i] == passed[0]) ++outcome.carsLevelAtFinish;
+            }
+        }
+    }
+    std::fill(std::begin(keys), std::end(keys), false);
+    return outcome;
+}

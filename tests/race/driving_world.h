@@ -32,3 +32,27 @@ void destroyWorld();
 float carSpeed(int i);
 PhysVector3 carPosition(int i);
 PhysVector3 carForward(int i);
+
+// Keys for the player's car as a person would choose them each frame: steer
+// toward the next waypoint, lift and brake for sharp bends, nitro on the
+// straights, and back out when stuck against something.
+class ScriptedPlayer {
+public:
+    void chooseKeys();
+
+private:
+    int slowFrames_ = 0;
+    int reverseFrames_ = 0;
+};
+
+// What a finished race looked like to the tests.
+struct RaceOutcome {
+    bool finished = false;
+    int frames = 0;
+    int placeAtFinish = 0;
+    int carsAheadAtFinish = 0;       // computer cars with more waypoints when the player finished
+    int carsLevelAtFinish = 0;       // computer cars with as many
+};
+// Runs race frames with the scripted player until the race finishes or the
+// frame limit passes.
+RaceOutcome driveScriptedRace(int frameLimit, float timeFactorValue);
