@@ -129,10 +129,7 @@ void runRaceFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
 
-    raceMusic.update();
-    musicVolumeRamp += 0.004f * timeFactor;
-    raceMusic.setGain(musicGainFromRamp());
-    checkpointSound.setGain(musicGainFromRamp());
+    fadeRaceMusic();
 
     glDisable(GL_BLEND);
     glColor4f(1, 1, 1, 1);
@@ -205,9 +202,7 @@ void runMenuFrame() {
     glLightfv(GL_LIGHT1, GL_POSITION, menuLightPosition);
     menuClickSound.setPositionVelocity(cameraEye[0], cameraEye[1] + 2.0f, cameraEye[2], 0, 0, 0);
     menuHoverSound.setPositionVelocity(cameraEye[0], cameraEye[1] + 2.0f, cameraEye[2], 0, 0, 0);
-    menuMusic.update();
-    musicVolumeRamp += 0.004f * timeFactor;
-    menuMusic.setGain(musicGainFromRamp());
+    fadeMenuMusic();
     drawMenuScreen();
 }
 
@@ -239,11 +234,7 @@ bool runFrame() {
         glDisable(GL_BLEND);
     }
 
-    if (musicOn && menuMusicPending && framesPerSecond > 15.0f) {
-        menuMusicPending = false;
-        menuMusic.play();
-        musicVolumeRamp = -1.5f;
-    }
+    startPendingMenuMusic();
     return true;
 }
 
