@@ -2,3 +2,6 @@
 // RaceCar::updateAi and RaceCar::flipBack (race/race_car.h).
 #pragma once
 #include "race/race_car.h"
+
+// One skid level the three computer cars share, 0 .. 1.
+extern float aiSkid;

@@ -202,11 +202,16 @@ TEST_F(RaceFixture, CarsStandOnTheGroundAndTheStepSteersTheFrontAxes) {
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(car.frontWheelAxis[k], forward[k], 1e-3f);
     }
 
-    // A steered car's front axis turns to its left (toward -z for a car facing +x).
-    raceCars[2].steering = 0.5f;
+    // A steered car's front axis turns to its left (toward -z for a car facing +x):
+    // the player's car once the countdown is over, its driver holding Left.
+    countdownActive = false;
+    keys[37] = true;
+    raceCars[0].steering = 0.45f;
     stepRace();
-    PhysMatrix3 r = raceCars[2].body->getRotation();
-    EXPECT_NEAR(headingDifference(r.row(0), raceCars[2].frontWheelAxis), 0.5, 0.01);
+    keys[37] = false;
+    EXPECT_NEAR(raceCars[0].steering, 0.5f, 1e-5f);
+    PhysMatrix3 r = raceCars[0].body->getRotation();
+    EXPECT_NEAR(headingDifference(r.row(0), raceCars[0].frontWheelAxis), 0.5, 0.01);
 }
 
 TEST_F(RaceFixture, ClocksRunOnlyBetweenCountdownAndFinish) {
@@ -312,6 +317,9 @@ TEST_F(RaceFixture, ASecondRaceStartsClean) {
         car.impactCooldown = 0.5f;
     }
     for (int i = 0; i < 50; ++i) stepRace();
+    // The drivers may have changed gear in those frames; whatever they left carries over.
+    int32_t gearsBefore[RACE_CAR_COUNT];
+    for (int i = 0; i < RACE_CAR_COUNT; ++i) gearsBefore[i] = raceCars[i].gear;
     raceFinished = true;
     gameState = 0;   // a Restart
     endRace();
@@ -331,7 +339,7 @@ TEST_F(RaceFixture, ASecondRaceStartsClean) {
         EXPECT_EQ(car.engineForce, 0.0f);
         EXPECT_EQ(car.steering, 0.0f);
         EXPECT_EQ(car.nitro, 100.0f);
-        EXPECT_EQ(car.gear, 3);   // gears carry over from race to race
+        EXPECT_EQ(car.gear, gearsBefore[i]);   // gears carry over from race to race
         EXPECT_GT(car.impactCooldown, 0.5f);
         EXPECT_FLOAT_EQ(car.body->getPosition()[2], 305.0f + 4.5f * i);   // map 10: P2
         EXPECT_EQ(car.body->getVelocity().length(), 0.0f);
