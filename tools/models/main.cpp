@@ -6,6 +6,8 @@
 
 #include "cars.h"
 #include "common/ms3d_write.h"
+#include "garage.h"
+#include "maps.h"
 #include "previews.h"
 #include "texture_store.h"
 
@@ -43,7 +45,14 @@ int main(int argc, char** argv) {
         ok = writeModel(folder + "/wheel.ms3d", cars.back().wheel) && ok;
     }
 
+    const models::GarageModels garage = models::buildGarage(textures);
+    ok = writeModel(base + "/garage/garage.ms3d", garage.room) && ok;
+    ok = writeModel(base + "/garage/light.ms3d", garage.lights) && ok;
+
+    ok = models::writeMaps(base, previews, textures) && ok;
+
     ok = textures.writeAll(base) && ok;
     models::writeCarPreviews(previews, cars, textures);
+    models::writeGaragePreview(previews, garage.room, cars[0], textures);
     return ok ? 0 : 1;
 }

@@ -58,4 +58,28 @@ void writeCarPreviews(const std::string& folder, const std::vector<CarModels>& c
     writePng(folder + "/cars.png", sheet);
 }
 
+void writeGaragePreview(const std::string& folder, const gen::Ms3dModel& garage, const CarModels& car,
+                        const TextureStore& textures) {
+    const int w = 400, h = 300;
+    gen::Image strip(w * 3, h, 3);
+    const float turns[3] = {0, 125, 250};
+    for (int i = 0; i < 3; ++i) {
+        PreviewRenderer r(w, h);
+        Mat4 view = translation({0, -0.5f, -9.5f}) * rotationX(5) * rotationY(turns[i]);
+        r.setCamera(view, perspective(35, 4.0f / 3.0f, 0.1f, 100));
+        r.clear(rgb255(255, 0, 255), rgb255(255, 0, 255));   // any gap in the room shows pink
+        Shading sh;
+        sh.towardLight = normalize(Vec3{0.2f, 1, 0.4f});
+        r.draw(garage, Mat4{}, textures, sh);
+        r.draw(car.body, Mat4{}, textures, sh);
+        for (int wheel = 0; wheel < 4; ++wheel) {
+            Mat4 m = translation(garageWheelCentre(0, wheel));
+            if (wheel % 2 == 1) m = m * rotationX(-180);
+            r.draw(car.wheel, m, textures, sh);
+        }
+        blit(strip, r.image, i * w, 0);
+    }
+    writePng(folder + "/garage.png", strip);
+}
+
 }  // namespace models

@@ -13,4 +13,8 @@ namespace models {
 // placed as the race places them) and a sheet of all of them.
 void writeCarPreviews(const std::string& folder, const std::vector<CarModels>& cars, const TextureStore& textures);
 
+// The garage as the menus show it, with the first car, at three turns of the turntable.
+void writeGaragePreview(const std::string& folder, const gen::Ms3dModel& garage, const CarModels& car,
+                        const TextureStore& textures);
+
 }  // namespace models
