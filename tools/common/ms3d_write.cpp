@@ -8,16 +8,26 @@
 namespace gen {
 namespace {
 
+// Writes into a buffer sized beforehand (the generator writes large models
+// and also runs unoptimised in debug trees).
 struct ByteWriter {
     std::vector<uint8_t> out;
-    void u8(uint8_t v) { out.push_back(v); }
+    size_t pos = 0;
+    explicit ByteWriter(size_t size) : out(size, 0) {}
+    void u8(uint8_t v) { out[pos++] = v; }
     void u16(uint16_t v) {
-        out.push_back(uint8_t(v));
-        out.push_back(uint8_t(v >> 8));
+        uint8_t* p = &out[pos];
+        p[0] = uint8_t(v);
+        p[1] = uint8_t(v >> 8);
+        pos += 2;
     }
     void u32(uint32_t v) {
-        u16(uint16_t(v & 0xffff));
-        u16(uint16_t(v >> 16));
+        uint8_t* p = &out[pos];
+        p[0] = uint8_t(v);
+        p[1] = uint8_t(v >> 8);
+        p[2] = uint8_t(v >> 16);
+        p[3] = uint8_t(v >> 24);
+        pos += 4;
     }
     void f32(float f) {
         uint32_t v;
@@ -27,7 +37,8 @@ struct ByteWriter {
     // A fixed-size text field, NUL padded; the text is cut to leave a NUL.
     void text(const std::string& s, size_t size) {
         size_t n = s.size() < size ? s.size() : size - 1;
-        for (size_t i = 0; i < size; ++i) out.push_back(i < n ? uint8_t(s[i]) : 0);
+        std::memcpy(&out[pos], s.data(), n);   // the rest is already zero
+        pos += size;
     }
 };
 
@@ -68,7 +79,9 @@ std::vector<uint8_t> ms3dBytes(const Ms3dModel& m) {
     for (const auto& t : m.triangles)
         for (uint16_t v : t.vertexIndices) ++references[v];
 
-    ByteWriter w;
+    size_t size = 14 + 2 + m.vertices.size() * 15 + 2 + m.triangles.size() * 70 + 2 + 2 + m.materials.size() * 361 + 14;
+    for (const auto& g : m.groups) size += 36 + 2 * g.triangles.size();
+    ByteWriter w(size);
     for (char c : std::string("MS3D000000")) w.u8(uint8_t(c));   // no NUL
     w.u32(4);
 
@@ -122,6 +135,7 @@ std::vector<uint8_t> ms3dBytes(const Ms3dModel& m) {
     w.f32(0.0f);
     w.u32(1);
     w.u16(0);
+    w.out.resize(w.pos);
     return w.out;
 }
 

@@ -134,6 +134,7 @@ const CarDesign kDesigns[kCarCount] = {
 };
 
 constexpr float kArchRadius = 0.57f;
+constexpr float kTyreBulge = 0.012f;   // the sidewall stands out of the tread's width
 
 // ---------------------------------------------------------------- profiles
 
@@ -249,8 +250,16 @@ struct CarShape {
     float sill(float x) const {
         float y = d.sillY;
         if (x > xFront - 0.45f) y += 0.09f * (x - (xFront - 0.45f)) / 0.45f;
-        float rearStart = rearX - kArchRadius;
-        if (x < rearStart) y += (rearBottomY - d.sillY) * clampf((rearStart - x) / std::max(0.05f, rearStart - xRear), 0, 1);
+        // The underside rises toward the tail; over pipes that end under the
+        // tail it is up before their tips, so the smoke leaves in the open.
+        float rampStart = rearX - kArchRadius, rampEnd = xRear;
+        if (pipesUnder) {
+            float tipX = kCarTable[car].exhaustX;
+            rampEnd = tipX + 0.03f;
+            rampStart = std::min(rampStart, tipX + 0.15f);
+            if (rampStart <= rampEnd) rampStart = tipX + 0.1f;
+        }
+        if (x < rampStart) y += (rearBottomY - d.sillY) * clampf((rampStart - x) / (rampStart - rampEnd), 0, 1);
         return y;
     }
     float arch(float x) const {
@@ -731,13 +740,13 @@ void addFittings(const CarShape& s, MeshBuilder& mesh, int trim) {
     for (float side : {1.0f, -1.0f}) {
         Vec3 tip = exhaustTip(s.car, side);
         Vec3 start{tip.x + 0.55f, tip.y, tip.z};
-        // The second saloon's pipes end just behind its rear wheels: keep them inboard of the tyres.
-        float tyreInner = s.rearZ - d.tyreHalfWidth;
+        // Some tips sit close behind or beside the rear tyres (the saloon's even
+        // inside their circle): such pipes get thinner and move inboard, their
+        // end still covering the tip.
+        const float tyreInner = s.rearZ - d.tyreHalfWidth - kTyreBulge - 0.02f;
         float radius = 0.065f;
-        if (std::fabs(tip.z) + radius > tyreInner - 0.005f) radius = std::max(0.035f, tyreInner - 0.005f - std::fabs(tip.z));
-        if (std::fabs(tip.z) + radius > tyreInner - 0.005f) {
-            start.z = side * (tyreInner - 0.005f - radius);
-        }
+        if (std::fabs(tip.z) + radius > tyreInner) radius = std::max(0.04f, tyreInner - std::fabs(tip.z));
+        if (std::fabs(tip.z) + radius > tyreInner) start.z = side * (tyreInner - radius);
         pb.pipe(start, tip.x, radius);
     }
 }
@@ -837,8 +846,8 @@ gen::Image tyreTexture() {
 
 gen::Ms3dModel buildWheel(int car, const CarDesign& d, const std::string& folder, TextureStore& textures) {
     MeshBuilder mesh;
-    MaterialSpec face{"rim", textures.add(folder + "rim.bmp", rimTexture(d, car))};
-    MaterialSpec tread{"tyre", textures.add("base/cars/shared/tyre.bmp", tyreTexture())};
+    MaterialInfo face{"rim", textures.add(folder + "rim.bmp", rimTexture(d, car))};
+    MaterialInfo tread{"tyre", textures.add("base/cars/shared/tyre.bmp", tyreTexture())};
     face.diffuse = tread.diffuse = {1, 1, 1};
     face.specular = {0.5f, 0.5f, 0.5f};
     face.shininess = 40;
@@ -850,7 +859,7 @@ gen::Ms3dModel buildWheel(int car, const CarDesign& d, const std::string& folder
     struct Ring { float r, z; bool face; };
     const std::vector<Ring> profile = {
         {0.0f, hw - dish + 0.03f, true}, {0.05f, hw - dish + 0.02f, true}, {0.2f, hw - dish * 0.55f, true},
-        {0.29f, hw - 0.03f, true}, {0.315f, hw - 0.005f, true}, {0.33f, hw, true}, {0.39f, hw + 0.012f, true},
+        {0.29f, hw - 0.03f, true}, {0.315f, hw - 0.005f, true}, {0.33f, hw, true}, {0.39f, hw + kTyreBulge, true},
         {R - 0.03f, hw, true}, {R, hw - 0.05f, false}, {R, -hw + 0.05f, false}, {R - 0.03f, -hw, false},
         {0.3f, -hw, false}, {0.0f, -hw + 0.05f, false}};
     const int n = 24;
@@ -895,11 +904,11 @@ CarModels buildCar(int car, TextureStore& textures) {
     const std::vector<BodyTriangle> shell = bodyShell(shape);
 
     MeshBuilder mesh;
-    MaterialSpec bodyMat{"body", textures.add(folder + "body.bmp", bodyTexture(shape, shell, atlas))};
+    MaterialInfo bodyMat{"body", textures.add(folder + "body.bmp", bodyTexture(shape, shell, atlas))};
     bodyMat.diffuse = {1, 1, 1};
     bodyMat.specular = {0.8f, 0.8f, 0.8f};
     bodyMat.shininess = 60;
-    MaterialSpec trimMat{"trim", textures.add(folder + "trim.bmp", trimTexture(d))};
+    MaterialInfo trimMat{"trim", textures.add(folder + "trim.bmp", trimTexture(d))};
     trimMat.diffuse = {1, 1, 1};
     int body = mesh.addMaterial(bodyMat), trim = mesh.addMaterial(trimMat);
 

@@ -325,7 +325,7 @@ struct CityMaterials {
 
 CityMaterials cityMaterials(MeshBuilder& mesh, TextureStore& textures) {
     auto mat = [&](const char* name, const std::string& path) {
-        MaterialSpec m{name, path};
+        MaterialInfo m{name, path};
         m.diffuse = {1, 1, 1};
         m.ambient = {0.4f, 0.4f, 0.4f};
         return mesh.addMaterial(m);
@@ -639,10 +639,10 @@ void City::addVisual(MeshBuilder& mesh, TextureStore& textures) const {
 }
 
 void City::addCollision(MeshBuilder& mesh) const {
-    MaterialSpec spec{"collision", ""};
-    int mat = mesh.addMaterial(spec);
+    MaterialInfo info{"collision", ""};
+    int mat = mesh.addMaterial(info);
     // The ground: a 40-unit grid of the height field, to just past the wall.
-    const float extent = 620, cell = 40;
+    const float extent = 640, cell = 40;
     const int n = int(2 * extent / cell);
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {

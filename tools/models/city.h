@@ -19,7 +19,7 @@ constexpr float kPavementWidth = 6;
 constexpr float kKerbHeight = 0.15f;
 constexpr float kRoadLift = 0.03f;          // asphalt drawn just above the physical ground
 constexpr float kBuildingSetback = 9;       // from the kerb to the nearest facade
-constexpr float kWallLine = 595;            // the city wall, |x| and |z|
+constexpr float kWallLine = 615;            // the city wall, |x| and |z|
 
 // A start point of the game's table: where car 0 stands (the others at +4.5 z each).
 struct StartPoint {

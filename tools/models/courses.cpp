@@ -152,7 +152,9 @@ Course buildCourse(const City& city, int map) {
     // buildings and of the other posts. Tried on the preferred side first.
     auto findSpot = [&](float s, float side, float offset, float clearance, const std::vector<Vec2>& taken,
                         Vec2& out, float& outSide) {
-        for (float shift : {0.0f, 4.0f, -4.0f, 8.0f, -8.0f, 12.0f, -12.0f, 16.0f, -16.0f, 20.0f, -20.0f, 24.0f, -24.0f})
+        // Across a junction the nearest pavement is some forty units on.
+        for (int step = 0; step <= 20; ++step) {
+            float shift = (step % 2 ? 1.0f : -1.0f) * 4.0f * float((step + 1) / 2);
             for (float sd : {side, -side}) {
                 Vec2 p = walk.at(s + shift), t = walk.tangent(s + shift);
                 Vec2 q = p + perpLeft(t) * (sd * offset);
@@ -166,6 +168,7 @@ Course buildCourse(const City& city, int map) {
                     return true;
                 }
             }
+        }
         return false;
     };
 

@@ -15,7 +15,7 @@ constexpr int kMaxWaypoints = 150;
 constexpr float kCornerRadius = 60;       // of the racing line
 constexpr float kLapLineAhead = 32;       // waypoint 0 ahead of car 0
 constexpr float kWaypointSpacing = 22;
-constexpr float kLightSpacing = 50;
+constexpr float kLightSpacing = 46;
 constexpr float kLightHeight = 9;
 
 struct StreetLamp {

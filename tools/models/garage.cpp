@@ -162,7 +162,7 @@ Vec3 garageCameraPosition(float turnDegrees, float tiltDegrees) {
 GarageModels buildGarage(TextureStore& textures) {
     MeshBuilder mesh;
     auto mat = [&](const char* name, const std::string& file, gen::Image img) {
-        MaterialSpec m{name, textures.add(kFolder + file, std::move(img))};
+        MaterialInfo m{name, textures.add(kFolder + file, std::move(img))};
         m.diffuse = {1, 1, 1};
         return mesh.addMaterial(m);
     };
@@ -258,7 +258,7 @@ GarageModels buildGarage(TextureStore& textures) {
         Vec3 c{spots[i].x, lampY, spots[i].y};
         g.box(propMat, c + Vec3{-1.2f, 0.1f, -0.3f}, c + Vec3{1.2f, 0.3f, 0.3f}, {0.76f, 0.05f}, {0.99f, 0.95f});
         g.box(propMat, c + Vec3{-0.05f, 0.3f, -0.05f}, Vec3{c.x + 0.05f, ceil, c.z + 0.05f}, {0.5f, 0}, {0.75f, 1});
-        MaterialSpec m{"lamp" + std::to_string(i), ""};
+        MaterialInfo m{"lamp" + std::to_string(i), ""};
         m.emissive = lampColours[i];
         m.diffuse = lampColours[i];
         int lm = lights.addMaterial(m);

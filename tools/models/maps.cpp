@@ -1,6 +1,9 @@
 #include "maps.h"
 
 #include <cstdio>
+#include <vector>
+
+#include "common/image_write.h"
 
 #include "city.h"
 #include "city_textures.h"
@@ -45,7 +48,7 @@ gen::Ms3dModel lightModel(const Course& course) {
     int mats[kLightColourCount];
     const char* names[kLightColourCount] = {"sodium", "white", "neon"};
     for (int i = 0; i < kLightColourCount; ++i) {
-        MaterialSpec m{names[i], ""};
+        MaterialInfo m{names[i], ""};
         m.emissive = kLightColours[i];
         m.diffuse = kLightColours[i];
         mats[i] = mesh.addMaterial(m);
@@ -66,6 +69,14 @@ bool writeModel(const std::string& path, const gen::Ms3dModel& model) {
         return false;
     }
     return gen::writeMs3d(path, model);
+}
+
+bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    if (!gen::makeParentDirs(path)) return false;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return (std::fclose(f) == 0) && ok;
 }
 
 void writeMapPreview(const std::string& path, const City& city, const Course& course, const gen::Ms3dModel& visual,
@@ -138,17 +149,24 @@ bool writeMaps(const std::string& baseDir, const std::string& previewDir, Textur
     MeshBuilder collisionMesh;
     city.addCollision(collisionMesh);
     const gen::Ms3dModel collision = collisionMesh.build();
+    // The same city under every map: one collision file, written twenty times.
+    const std::string collisionProblem = gen::ms3dProblem(collision);
+    if (!collisionProblem.empty()) {
+        std::fprintf(stderr, "map.ms3d: %s\n", collisionProblem.c_str());
+        return false;
+    }
+    const std::vector<uint8_t> collisionBytes = gen::ms3dBytes(collision);
 
     bool ok = true;
     for (int map = 1; map <= kMapCount; ++map) {
         const Course course = buildCourse(city, map);
         const std::string folder = baseDir + "/maps/" + std::to_string(map);
         MeshBuilder visual = cityVisual;
-        MaterialSpec lampMat{"lamp", lampTexture};
+        MaterialInfo lampMat{"lamp", lampTexture};
         lampMat.diffuse = {1, 1, 1};
         addLamps(visual, city, course, visual.addMaterial(lampMat));
         const gen::Ms3dModel visualModel = visual.build();
-        ok = writeModel(folder + "/map.ms3d", collision) && ok;
+        ok = writeBytes(folder + "/map.ms3d", collisionBytes) && ok;
         ok = writeModel(folder + "/mapvisual.ms3d", visualModel) && ok;
         ok = writeModel(folder + "/light.ms3d", lightModel(course)) && ok;
         ok = gen::writeCourse(folder + "/points/level.ai", course.waypoints) && ok;

@@ -33,10 +33,10 @@ PositionKey positionKey(Vec3 p) {
 
 float triangleArea(Vec3 a, Vec3 b, Vec3 c) { return 0.5f * length(cross(b - a, c - a)); }
 
-int MeshBuilder::addMaterial(const MaterialSpec& spec) {
+int MeshBuilder::addMaterial(const MaterialInfo& info) {
     for (size_t i = 0; i < materials_.size(); ++i)
-        if (materials_[i].name == spec.name) return int(i);
-    materials_.push_back(spec);
+        if (materials_[i].name == info.name) return int(i);
+    materials_.push_back(info);
     return int(materials_.size()) - 1;
 }
 
@@ -130,18 +130,18 @@ gen::Ms3dModel MeshBuilder::build() const {
         for (const auto& t : triangles_) used = used || t.material == int(m);
         if (!used) continue;
         gen::Ms3dMaterial mat;
-        const auto& spec = materials_[m];
-        mat.name = spec.name;
-        mat.texture = spec.texture;
+        const auto& info = materials_[m];
+        mat.name = info.name;
+        mat.texture = info.texture;
         auto put = [](float* dst, Vec3 c) { dst[0] = c.x; dst[1] = c.y; dst[2] = c.z; dst[3] = 1; };
-        put(mat.ambient, spec.ambient);
-        put(mat.diffuse, spec.diffuse);
-        put(mat.specular, spec.specular);
-        put(mat.emissive, spec.emissive);
-        mat.shininess = spec.shininess;
+        put(mat.ambient, info.ambient);
+        put(mat.diffuse, info.diffuse);
+        put(mat.specular, info.specular);
+        put(mat.emissive, info.emissive);
+        mat.shininess = info.shininess;
         mat.transparency = 1;
         gen::Ms3dGroup group;
-        group.name = spec.name;
+        group.name = info.name;
         group.materialIndex = int8_t(model.materials.size());
         groupOfMaterial[m] = int(model.groups.size());
         model.materials.push_back(mat);

@@ -20,7 +20,7 @@ struct MeshTriangle {
     int material = 0;
 };
 
-struct MaterialSpec {
+struct MaterialInfo {
     std::string name;
     std::string texture;                 // "" for none
     Vec3 diffuse{0.8f, 0.8f, 0.8f};
@@ -32,8 +32,8 @@ struct MaterialSpec {
 
 class MeshBuilder {
 public:
-    int addMaterial(const MaterialSpec& spec);
-    const std::vector<MaterialSpec>& materials() const { return materials_; }
+    int addMaterial(const MaterialInfo& info);
+    const std::vector<MaterialInfo>& materials() const { return materials_; }
     const std::vector<MeshTriangle>& triangles() const { return triangles_; }
 
     // A triangle with a flat normal. The winding is turned so that the normal
@@ -54,7 +54,7 @@ public:
     gen::Ms3dModel build() const;
 
 private:
-    std::vector<MaterialSpec> materials_;
+    std::vector<MaterialInfo> materials_;
     std::vector<MeshTriangle> triangles_;
 };
 

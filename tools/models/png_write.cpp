@@ -28,10 +28,10 @@ void putBig32(std::vector<uint8_t>& out, uint32_t v) {
 
 void chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
     putBig32(out, uint32_t(data.size()));
-    std::vector<uint8_t> body(type, type + 4);
-    body.insert(body.end(), data.begin(), data.end());
-    out.insert(out.end(), body.begin(), body.end());
-    putBig32(out, crc32(body.data(), body.size()));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    putBig32(out, crc32(out.data() + start, out.size() - start));
 }
 
 }  // namespace
@@ -39,6 +39,7 @@ void chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_
 bool writePng(const std::string& path, const gen::Image& image) {
     if (!gen::makeParentDirs(path)) return false;
     std::vector<uint8_t> raw;
+    raw.reserve(size_t(image.height) * (image.width * 3 + 1));
     for (int y = 0; y < image.height; ++y) {
         raw.push_back(0);   // no filter
         for (int x = 0; x < image.width; ++x) {
