@@ -847,7 +847,7 @@ gen::Image tyreTexture() {
 gen::Ms3dModel buildWheel(int car, const CarDesign& d, const std::string& folder, TextureStore& textures) {
     MeshBuilder mesh;
     MaterialInfo face{"rim", textures.add(folder + "rim.bmp", rimTexture(d, car))};
-    MaterialInfo tread{"tyre", textures.add("base/cars/shared/tyre.bmp", tyreTexture())};
+    MaterialInfo tread{"tyre", textures.add("base/cars/shared/tyre.tga", tyreTexture())};
     face.diffuse = tread.diffuse = {1, 1, 1};
     face.specular = {0.5f, 0.5f, 0.5f};
     face.shininess = 40;
