@@ -86,14 +86,6 @@ void updateTimeFactor() {
 
 namespace {
 
-void resolutionSize(int& width, int& height) {
-    static const int widths[3] = {640, 800, 1024};
-    static const int heights[3] = {480, 600, 768};
-    int index = (resolutionIndex >= 0 && resolutionIndex <= 2) ? resolutionIndex : 1;
-    width = widths[index];
-    height = heights[index];
-}
-
 void fullScreenQuad() {
     glBegin(GL_QUADS);
     glTexCoord2f(0, 0); glVertex2f(0, 0);
@@ -123,16 +115,13 @@ void runLoadingFrame() {
 
 void runRaceFrame() {
     int width, height;
-    resolutionSize(width, height);
+    resolutionSize(resolutionIndex, width, height);
     resizeViewport(width, height);
     renderReflection(true);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
 
-    raceMusic.update();
-    musicVolumeRamp += 0.004f * timeFactor;
-    raceMusic.setGain(musicGainFromRamp());
-    checkpointSound.setGain(musicGainFromRamp());
+    fadeRaceMusic();
 
     glDisable(GL_BLEND);
     glColor4f(1, 1, 1, 1);
@@ -200,14 +189,12 @@ void runMenuFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     int width, height;
-    resolutionSize(width, height);
+    resolutionSize(resolutionIndex, width, height);
     resizeViewport(width, height);
     glLightfv(GL_LIGHT1, GL_POSITION, menuLightPosition);
     menuClickSound.setPositionVelocity(cameraEye[0], cameraEye[1] + 2.0f, cameraEye[2], 0, 0, 0);
     menuHoverSound.setPositionVelocity(cameraEye[0], cameraEye[1] + 2.0f, cameraEye[2], 0, 0, 0);
-    menuMusic.update();
-    musicVolumeRamp += 0.004f * timeFactor;
-    menuMusic.setGain(musicGainFromRamp());
+    fadeMenuMusic();
     drawMenuScreen();
 }
 
@@ -239,11 +226,7 @@ bool runFrame() {
         glDisable(GL_BLEND);
     }
 
-    if (musicOn && menuMusicPending && framesPerSecond > 15.0f) {
-        menuMusicPending = false;
-        menuMusic.play();
-        musicVolumeRamp = -1.5f;
-    }
+    startPendingMenuMusic();
     return true;
 }
 

@@ -51,13 +51,6 @@ void writeInts(const std::string& path, const int32_t* values, int count) {
     replaceFileSafely(path, bytes.data(), bytes.size());
 }
 
-void setScreenSize(int32_t index) {
-    static const int32_t widths[3] = {640, 800, 1024};
-    static const int32_t heights[3] = {480, 600, 768};
-    screenWidth = widths[index];
-    screenHeight = heights[index];
-}
-
 // The 123 values in file order.
 void careerToValues(const CareerState& state, int32_t* v) {
     int n = 0;
@@ -74,6 +67,14 @@ void careerToValues(const CareerState& state, int32_t* v) {
 }
 
 }  // namespace
+
+void resolutionSize(int32_t index, int& width, int& height) {
+    static const int widths[3] = {640, 800, 1024};
+    static const int heights[3] = {480, 600, 768};
+    if (index < 0 || index > 2) index = 1;
+    width = widths[index];
+    height = heights[index];
+}
 
 bool replaceFileSafely(const std::string& path, const void* bytes, size_t size) {
     const std::string temp = path + ".tmp";
@@ -115,7 +116,7 @@ void loadSettings() {
     // Values that would leave the screen unset or ask for a pixel format the
     // game never makes are brought back into range.
     resolutionIndex = (v[0] >= 0 && v[0] <= 2) ? v[0] : 1;
-    setScreenSize(resolutionIndex);
+    resolutionSize(resolutionIndex, screenWidth, screenHeight);
     colorBits = (v[1] == 16 || v[1] == 32) ? v[1] : 32;
     depthBits = (v[2] == 16 || v[2] == 24) ? v[2] : 24;
     soundOn = v[3] != 0;

@@ -40,6 +40,9 @@ extern CareerState career;
 extern const char* const settingsFileName;   // ".\base\menu.inf"
 extern const char* const careerFileName;     // "base/career.inf"
 
+// The screen size of a resolution index (an index outside 0..2 counts as 1).
+void resolutionSize(int32_t index, int& width, int& height);
+
 void loadSettings();
 void loadCareer();
 void saveSettings();

@@ -1,5 +1,10 @@
 #include "audio/music_fade.h"
 
+#include "app/entry.h"
+#include "app/frame.h"
+#include "app/settings.h"
+#include "audio/sound_source.h"
+
 float musicVolumeRamp = -1.5f;
 bool menuMusicPending = false;
 
@@ -7,4 +12,26 @@ float musicGainFromRamp() {
     if (musicVolumeRamp < 0.0f) return 0.0f;
     if (musicVolumeRamp > 1.0f) return 1.0f;
     return musicVolumeRamp;
+}
+
+void fadeRaceMusic() {
+    raceMusic.update();
+    musicVolumeRamp += 0.004f * timeFactor;
+    float gain = musicGainFromRamp();
+    raceMusic.setGain(gain);
+    checkpointSound.setGain(gain);
+}
+
+void fadeMenuMusic() {
+    menuMusic.update();
+    musicVolumeRamp += 0.004f * timeFactor;
+    menuMusic.setGain(musicGainFromRamp());
+}
+
+void startPendingMenuMusic() {
+    if (musicOn && menuMusicPending && framesPerSecond > 15.0f) {
+        menuMusicPending = false;
+        menuMusic.play();
+        musicVolumeRamp = -1.5f;
+    }
 }

@@ -1,5 +1,7 @@
 #include "gfx/lights.h"
 
+#include "gfx/model.h"
+
 float capturedModelview[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 // Chooses the street lights nearest the camera for the shader.
@@ -10,3 +12,7 @@ void prepareLightUniforms() {}
 void uploadLightUniforms() {}
 // Draws the glow of every street light.
 void drawLightGlows() {}
+
+// Builds the street-light list from this light model's flattened triangles
+// (flatTriangleCount records).
+void MeshModel::buildLightList() {}

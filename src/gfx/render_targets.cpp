@@ -3,7 +3,11 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+unsigned int environmentCubeMap = 0;
 unsigned int screenCopyTexture = 0;
+unsigned int glowTexture = 0;
+unsigned int luminanceTexture = 0;
+unsigned int reflectionTexture = 0;
 
 void resizeViewport(int width, int height) {
     if (height == 0) height = 1;
@@ -14,6 +18,9 @@ void resizeViewport(int width, int height) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }
+
+// Creates the environment cube map, the screen copy, glow, luminance and reflection textures.
+void createRenderTargets() {}
 
 // Renders the reflection texture from the race or garage camera.
 void renderReflection(bool race) {}

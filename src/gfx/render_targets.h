@@ -2,9 +2,15 @@
 // post-process passes.
 #pragma once
 
+extern unsigned int environmentCubeMap;
 extern unsigned int screenCopyTexture;
+extern unsigned int glowTexture;
+extern unsigned int luminanceTexture;
+extern unsigned int reflectionTexture;
 
 void resizeViewport(int width, int height);
+// Creates the cube map and the four 2D render targets, once, at GL set-up.
+void createRenderTargets();
 void renderReflection(bool race);
 void postProcessPass(int program, int pass);
 void drawSky();

@@ -1,9 +1,146 @@
 #include "gfx/shaders.h"
 
-unsigned int lightProgram = 0;
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
-// Binds a shader program through the shader extension.
-void useProgram(unsigned int program) {}
-// Sends the material values to the Light program.
+#include "gfx/gl_ext.h"
+#include "platform/byte_reader.h"
+#include "platform/platform.h"
+
+unsigned int lightProgram = 0;
+unsigned int blurProgram = 0;
+unsigned int hdrProgram = 0;
+const float hdrExposure = 0.17f;
+const float hdrGamma = 1.4f;
+
+LightUniforms lightUniforms = {{-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1},
+                               -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+BlurUniforms blurUniforms = {-1, -1};
+HdrUniforms hdrUniforms = {-1, -1, -1, -1};
+
+namespace {
+
+constexpr int INFO_LOG_SIZE = 4096;
+
+// Shader objects stay alive for the whole run, attached to their programs.
+struct ProgramShaders {
+    GLhandleARB vertex = 0;
+    GLhandleARB fragment = 0;
+};
+ProgramShaders lightShaders, blurShaders, hdrShaders;
+
+void reportLog(GLhandleARB object, const char* what) {
+    std::vector<char> log(INFO_LOG_SIZE, '\0');
+    GLsizei length = 0;
+    ext::glGetInfoLogARB(object, INFO_LOG_SIZE, &length, log.data());
+    if (length > 0) std::fprintf(stderr, "%s:\n%s\n", what, log.data());
+}
+
+bool attachShader(GLhandleARB program, GLenum kind, const char* path, GLhandleARB& shader) {
+    char* source = readShaderSource(path);
+    if (!source) {
+        std::fprintf(stderr, "Shader source %s cannot be read\n", path);
+        return false;
+    }
+    shader = ext::glCreateShaderObjectARB(kind);
+    const GLcharARB* text = source;
+    ext::glShaderSourceARB(shader, 1, &text, nullptr);
+    ext::glCompileShaderARB(shader);
+    // A failed compile shows up as a failed link; the log here says why.
+    GLint compiled = 0;
+    ext::glGetObjectParameterivARB(shader, GL_OBJECT_COMPILE_STATUS_ARB, &compiled);
+    if (!compiled) reportLog(shader, path);
+    ext::glAttachObjectARB(program, shader);
+    std::free(source);
+    return true;
+}
+
+bool buildProgram(const char* vertexPath, const char* fragmentPath, unsigned int& program,
+                      ProgramShaders& shaders) {
+    GLhandleARB handle = ext::glCreateProgramObjectARB();
+    program = handle;
+    if (!attachShader(handle, GL_VERTEX_SHADER_ARB, vertexPath, shaders.vertex)) return false;
+    if (!attachShader(handle, GL_FRAGMENT_SHADER_ARB, fragmentPath, shaders.fragment)) return false;
+    ext::glLinkProgramARB(handle);
+    GLint linked = 0;
+    ext::glGetObjectParameterivARB(handle, GL_OBJECT_LINK_STATUS_ARB, &linked);
+    if (linked) return true;
+    std::vector<char> log(INFO_LOG_SIZE, '\0');
+    GLsizei length = 0;
+    ext::glGetInfoLogARB(handle, INFO_LOG_SIZE, &length, log.data());
+    std::fprintf(stderr, "Linking %s and %s failed:\n%s\n", vertexPath, fragmentPath, log.data());
+    platformMessageBox(log.data(), "Error linking shaders...", MbOk);
+    return false;
+}
+
+int32_t location(unsigned int program, const char* name) { return ext::glGetUniformLocationARB(program, name); }
+
+void lookUpLightUniforms() {
+    static const char* const positions[5] = {"lightPos", "light2Pos", "light3Pos", "light4Pos", "light5Pos"};
+    static const char* const colors[5] = {"lightColor", "light2Color", "light3Color", "light4Color", "light5Color"};
+    static const char* const directions[4] = {"lightOri", "light2Ori", "light3Ori", "light4Ori"};
+    static const char* const focus[4] = {"lightFocus", "light2Focus", "light3Focus", "light4Focus"};
+    LightUniforms& u = lightUniforms;
+    for (int k = 0; k < 5; ++k) u.lightPos[k] = location(lightProgram, positions[k]);
+    for (int k = 0; k < 5; ++k) u.lightColor[k] = location(lightProgram, colors[k]);
+    for (int k = 0; k < 4; ++k) u.lightOri[k] = location(lightProgram, directions[k]);
+    for (int k = 0; k < 4; ++k) u.lightFocus[k] = location(lightProgram, focus[k]);
+    u.ambientColor = location(lightProgram, "ambientColor");
+    u.matAmbient = location(lightProgram, "matAmbient");
+    u.matDiffuse = location(lightProgram, "matDiffuse");
+    u.matSpecular = location(lightProgram, "matSpecular");
+    u.emissive = location(lightProgram, "emissive");
+    u.shininess = location(lightProgram, "shininess");
+    u.cameraPos = location(lightProgram, "cameraPos");
+    u.cameraOri = location(lightProgram, "cameraOri");
+    u.decal = location(lightProgram, "decal");
+    u.decal2 = location(lightProgram, "decal2");
+    u.refInt = location(lightProgram, "RefInt");
+}
+
+}  // namespace
+
+char* readShaderSource(const char* path) {
+    std::vector<uint8_t> contents;
+    if (!readWholeFile(path, contents)) return nullptr;
+    auto* text = static_cast<char*>(std::malloc(contents.size() + 1));
+    if (!text) return nullptr;
+    if (!contents.empty()) std::memcpy(text, contents.data(), contents.size());
+    text[contents.size()] = '\0';
+    return text;
+}
+
+bool buildShaderPrograms() {
+    if (!buildProgram("base/shaders/LightVS.glsl", "base/shaders/LightPS.glsl", lightProgram, lightShaders))
+        return false;
+    lookUpLightUniforms();
+    if (!buildProgram("base/shaders/BlurVS.glsl", "base/shaders/BlurPS.glsl", blurProgram, blurShaders))
+        return false;
+    blurUniforms.texOffset = location(blurProgram, "texOffset");
+    blurUniforms.decal = location(blurProgram, "decal");
+    if (!buildProgram("base/shaders/HDRVS.glsl", "base/shaders/HDRPS.glsl", hdrProgram, hdrShaders))
+        return false;
+    hdrUniforms.exposure = location(hdrProgram, "exposure");
+    hdrUniforms.gamma = location(hdrProgram, "gamma");
+    hdrUniforms.decal = location(hdrProgram, "decal");
+    hdrUniforms.decal2 = location(hdrProgram, "decal2");
+    return true;
+}
+
+void useProgram(unsigned int program) {
+    if (ext::glUseProgramObjectARB) ext::glUseProgramObjectARB(program);
+}
+
 void setMaterialUniforms(const float ambientColor[4], const float matAmbient[4], const float matDiffuse[4],
-                         const float matSpecular[4], const float emissive[4], float shininess) {}
+                         const float matSpecular[4], const float emissive[4], float shininess) {
+    if (!ext::glUniform4fARB) return;
+    const LightUniforms& u = lightUniforms;
+    ext::glUniform4fARB(u.ambientColor, ambientColor[0], ambientColor[1], ambientColor[2], ambientColor[3]);
+    ext::glUniform4fARB(u.matAmbient, matAmbient[0], matAmbient[1], matAmbient[2], matAmbient[3]);
+    ext::glUniform4fARB(u.matDiffuse, matDiffuse[0], matDiffuse[1], matDiffuse[2], matDiffuse[3]);
+    ext::glUniform4fARB(u.matSpecular, matSpecular[0], matSpecular[1], matSpecular[2], matSpecular[3]);
+    ext::glUniform4fARB(u.emissive, emissive[0], emissive[1], emissive[2], emissive[3]);
+    ext::glUniform1fARB(u.shininess, shininess);
+}

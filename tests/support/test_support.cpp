@@ -25,10 +25,10 @@ ScopedWorkingDir::~ScopedWorkingDir() { std::filesystem::current_path(previous_)
 
 std::string sourceDir() {
     const char* s = std::getenv("QUELLON_SOURCE_DIR");
-    return s ? s : ".";
+    return s ? s : QUELLON_SOURCE_DIR_DEFAULT;
 }
 
 std::string buildDir() {
     const char* s = std::getenv("QUELLON_BUILD_DIR");
-    return s ? s : std::filesystem::current_path().string();
+    return s ? s : QUELLON_BUILD_DIR_DEFAULT;
 }

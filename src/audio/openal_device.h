@@ -1,0 +1,15 @@
+// OpenAL error reports and the device helpers. The game opens and closes its
+// device itself; initOpenAl, shutdownOpenAl and openAlInfo serve a program
+// that wants the default device set up in one call.
+#pragma once
+#include <string>
+
+// Shows "OpenAL error: <text>" (caption "Error") when OpenAL holds an error,
+// and returns false then; true when there is none.
+bool checkAlError();
+// The same for the device opened by initOpenAl, as "ALC error: <text>".
+bool checkAlcError();
+
+bool initOpenAl();
+void shutdownOpenAl();
+std::string openAlInfo();

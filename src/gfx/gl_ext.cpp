@@ -1,0 +1,108 @@
+#include "gfx/gl_ext.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace ext {
+PFNGLMULTITEXCOORD1FARBPROC glMultiTexCoord1fARB = nullptr;
+PFNGLMULTITEXCOORD2FARBPROC glMultiTexCoord2fARB = nullptr;
+PFNGLMULTITEXCOORD3FARBPROC glMultiTexCoord3fARB = nullptr;
+PFNGLMULTITEXCOORD4FARBPROC glMultiTexCoord4fARB = nullptr;
+PFNGLACTIVETEXTUREARBPROC glActiveTextureARB = nullptr;
+PFNGLCLIENTACTIVETEXTUREARBPROC glClientActiveTextureARB = nullptr;
+
+PFNGLCREATEPROGRAMOBJECTARBPROC glCreateProgramObjectARB = nullptr;
+PFNGLCREATESHADEROBJECTARBPROC glCreateShaderObjectARB = nullptr;
+PFNGLCOMPILESHADERARBPROC glCompileShaderARB = nullptr;
+PFNGLLINKPROGRAMARBPROC glLinkProgramARB = nullptr;
+PFNGLGETINFOLOGARBPROC glGetInfoLogARB = nullptr;
+PFNGLDELETEOBJECTARBPROC glDeleteObjectARB = nullptr;
+PFNGLUSEPROGRAMOBJECTARBPROC glUseProgramObjectARB = nullptr;
+PFNGLSHADERSOURCEARBPROC glShaderSourceARB = nullptr;
+PFNGLATTACHOBJECTARBPROC glAttachObjectARB = nullptr;
+PFNGLGETOBJECTPARAMETERIVARBPROC glGetObjectParameterivARB = nullptr;
+PFNGLGETUNIFORMLOCATIONARBPROC glGetUniformLocationARB = nullptr;
+PFNGLUNIFORM4FARBPROC glUniform4fARB = nullptr;
+PFNGLUNIFORM3FARBPROC glUniform3fARB = nullptr;
+PFNGLUNIFORM2FARBPROC glUniform2fARB = nullptr;
+PFNGLUNIFORM1FARBPROC glUniform1fARB = nullptr;
+PFNGLUNIFORM1IARBPROC glUniform1iARB = nullptr;
+PFNGLUNIFORMMATRIX4FVARBPROC glUniformMatrix4fvARB = nullptr;
+}  // namespace ext
+
+namespace {
+
+template <typename Pointer>
+bool fetch(Pointer& pointer, const char* name) {
+    pointer = reinterpret_cast<Pointer>(platformGetProcAddress(name));
+    return pointer != nullptr;
+}
+
+std::string extensionString() {
+    const GLubyte* text = glGetString(GL_EXTENSIONS);
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+}  // namespace
+
+bool hasExtension(const char* list, const char* name) {
+    if (!list || !name) return false;
+    size_t nameLength = std::strlen(name);
+    size_t matched = 0;
+    for (const char* p = list; *p != '\0'; ++p) {
+        if (*p == '\n') {
+            matched = 0;
+            continue;
+        }
+        if (matched < nameLength && *p == name[matched]) ++matched;
+        bool lastOfLine = p[1] == '\n' || p[1] == '\0';
+        if (lastOfLine && matched == nameLength) return true;
+    }
+    return false;
+}
+
+bool initMultitexture() {
+    std::string lines = extensionString();
+    for (char& c : lines)
+        if (c == ' ') c = '\n';
+    if (!hasExtension(lines.c_str(), "GL_ARB_multitexture") ||
+        !hasExtension(lines.c_str(), "GL_EXT_texture_env_combine"))
+        return false;
+    fetch(ext::glMultiTexCoord1fARB, "glMultiTexCoord1fARB");
+    fetch(ext::glMultiTexCoord2fARB, "glMultiTexCoord2fARB");
+    fetch(ext::glMultiTexCoord3fARB, "glMultiTexCoord3fARB");
+    fetch(ext::glMultiTexCoord4fARB, "glMultiTexCoord4fARB");
+    fetch(ext::glActiveTextureARB, "glActiveTextureARB");
+    fetch(ext::glClientActiveTextureARB, "glClientActiveTextureARB");
+    return true;
+}
+
+bool hasShaderExtensions() {
+    std::string text = extensionString();
+    return text.find("GL_ARB_shading_language_100") != std::string::npos &&
+           text.find("GL_ARB_shader_objects") != std::string::npos;
+}
+
+bool loadShaderEntryPoints() {
+    bool ok = true;
+    ok = fetch(ext::glCreateProgramObjectARB, "glCreateProgramObjectARB") && ok;
+    ok = fetch(ext::glCreateShaderObjectARB, "glCreateShaderObjectARB") && ok;
+    ok = fetch(ext::glCompileShaderARB, "glCompileShaderARB") && ok;
+    ok = fetch(ext::glLinkProgramARB, "glLinkProgramARB") && ok;
+    ok = fetch(ext::glGetInfoLogARB, "glGetInfoLogARB") && ok;
+    ok = fetch(ext::glDeleteObjectARB, "glDeleteObjectARB") && ok;
+    ok = fetch(ext::glUseProgramObjectARB, "glUseProgramObjectARB") && ok;
+    ok = fetch(ext::glShaderSourceARB, "glShaderSourceARB") && ok;
+    ok = fetch(ext::glAttachObjectARB, "glAttachObjectARB") && ok;
+    ok = fetch(ext::glGetObjectParameterivARB, "glGetObjectParameterivARB") && ok;
+    ok = fetch(ext::glGetUniformLocationARB, "glGetUniformLocationARB") && ok;
+    ok = fetch(ext::glUniform4fARB, "glUniform4fARB") && ok;
+    ok = fetch(ext::glUniform3fARB, "glUniform3fARB") && ok;
+    ok = fetch(ext::glUniform2fARB, "glUniform2fARB") && ok;
+    ok = fetch(ext::glUniform1fARB, "glUniform1fARB") && ok;
+    ok = fetch(ext::glUniform1iARB, "glUniform1iARB") && ok;
+    ok = fetch(ext::glUniformMatrix4fvARB, "glUniformMatrix4fvARB") && ok;
+    return ok;
+}

@@ -1,0 +1,51 @@
+// GL extension entry points, fetched at set-up through the platform layer,
+// and the extension-string tests that decide whether they may be used.
+// The pointers live in namespace ext because GL's own header already declares
+// functions of the same names for the multitexture extension.
+#pragma once
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+namespace ext {
+// Multitexture (initMultitexture).
+extern PFNGLMULTITEXCOORD1FARBPROC glMultiTexCoord1fARB;
+extern PFNGLMULTITEXCOORD2FARBPROC glMultiTexCoord2fARB;
+extern PFNGLMULTITEXCOORD3FARBPROC glMultiTexCoord3fARB;
+extern PFNGLMULTITEXCOORD4FARBPROC glMultiTexCoord4fARB;
+extern PFNGLACTIVETEXTUREARBPROC glActiveTextureARB;
+extern PFNGLCLIENTACTIVETEXTUREARBPROC glClientActiveTextureARB;
+
+// Shader objects (loadShaderEntryPoints).
+extern PFNGLCREATEPROGRAMOBJECTARBPROC glCreateProgramObjectARB;
+extern PFNGLCREATESHADEROBJECTARBPROC glCreateShaderObjectARB;
+extern PFNGLCOMPILESHADERARBPROC glCompileShaderARB;
+extern PFNGLLINKPROGRAMARBPROC glLinkProgramARB;
+extern PFNGLGETINFOLOGARBPROC glGetInfoLogARB;
+extern PFNGLDELETEOBJECTARBPROC glDeleteObjectARB;
+extern PFNGLUSEPROGRAMOBJECTARBPROC glUseProgramObjectARB;
+extern PFNGLSHADERSOURCEARBPROC glShaderSourceARB;
+extern PFNGLATTACHOBJECTARBPROC glAttachObjectARB;
+extern PFNGLGETOBJECTPARAMETERIVARBPROC glGetObjectParameterivARB;
+extern PFNGLGETUNIFORMLOCATIONARBPROC glGetUniformLocationARB;
+extern PFNGLUNIFORM4FARBPROC glUniform4fARB;
+extern PFNGLUNIFORM3FARBPROC glUniform3fARB;
+extern PFNGLUNIFORM2FARBPROC glUniform2fARB;
+extern PFNGLUNIFORM1FARBPROC glUniform1fARB;
+extern PFNGLUNIFORM1IARBPROC glUniform1iARB;
+extern PFNGLUNIFORMMATRIX4FVARBPROC glUniformMatrix4fvARB;
+}  // namespace ext
+
+// Whether some line of the newline-separated list holds every character of
+// name in order (others may stand between them).
+bool hasExtension(const char* list, const char* name);
+
+// Tests GL_ARB_multitexture and GL_EXT_texture_env_combine and, only when both
+// are there, fetches the six multitexture entry points. The platform hands out
+// an address even for a name the driver lacks, so the string decides.
+bool initMultitexture();
+
+// Whether the extension string has both shader extensions (plain substring search).
+bool hasShaderExtensions();
+// Fetches the 17 shader-object entry points; false when any is missing.
+// Call only after hasShaderExtensions.
+bool loadShaderEntryPoints();

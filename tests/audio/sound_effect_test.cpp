@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "audio/sound_effect.h"
+#include "audio/sound_source.h"
+#include "audio_test_support.h"
+#include "common/wav_write.h"
+#include "test_support.h"
+
+namespace {
+
+class SoundEffectTest : public AudioTest {
+protected:
+    TempDir dir;
+};
+
+// A RIFF WAV with a sampler chunk that asks for the whole sound to loop.
+std::string wavWithLoopChunk(const std::vector<int16_t>& samples, int sampleRate) {
+    std::string out;
+    auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(char(v >> (8 * i))); };
+    auto put16 = [&](uint32_t v) { for (int i = 0; i < 2; ++i) out.push_back(char(v >> (8 * i))); };
+    const uint32_t dataBytes = uint32_t(samples.size() * 2);
+    const uint32_t smplBytes = 36 + 24;
+    out += "RIFF";
+    put32(4 + 24 + 8 + dataBytes + 8 + smplBytes);
+    out += "WAVEfmt ";
+    put32(16); put16(1); put16(1); put32(uint32_t(sampleRate)); put32(uint32_t(sampleRate * 2)); put16(2); put16(16);
+    out += "data";
+    put32(dataBytes);
+    for (int16_t s : samples) put16(uint16_t(s));
+    out += "smpl";
+    put32(smplBytes);
+    for (int i = 0; i < 7; ++i) put32(0);
+    put32(1);   // one loop
+    put32(0);
+    put32(0); put32(0); put32(0); put32(uint32_t(samples.size() - 1)); put32(0); put32(0);
+    return out;
+}
+
+struct LoadCase {
+    const char* name;
+    int channels;
+    int sampleRate;
+    bool looped;
+    bool fileLoopChunk;
+};
+
+TEST_F(SoundEffectTest, LoadGivesEachSourceTheGameSettings) {
+    const LoadCase cases[] = {
+        {"mono looped", 1, 22050, true, false},
+        {"mono once", 1, 22050, false, false},
+        {"stereo looped", 2, 44100, true, false},
+        {"file asks to loop, game says once", 1, 11025, false, true},
+        {"file asks to loop, game says loop", 1, 11025, true, true},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int frames = c.sampleRate / 10;
+        std::vector<int16_t> samples = toneSamples(frames, c.channels, c.sampleRate, 440.0);
+        std::string path = dir.file(std::string(c.name) + ".wav");
+        if (c.fileLoopChunk) {
+            ASSERT_TRUE(writeBytes(path, wavWithLoopChunk(samples, c.sampleRate)));
+        } else {
+            ASSERT_TRUE(gen::writeWav(path, samples, c.channels, c.sampleRate));
+        }
+
+        SoundEffect effect{};
+        effect.load(path.c_str(), c.looped);
+        EXPECT_EQ(alGetError(), AL_NO_ERROR);
+        EXPECT_NE(effect.source, 0u);
+        EXPECT_EQ(effect.sourceCopy, effect.source);
+        EXPECT_EQ(effect.bufferCopy, effect.buffer);
+        EXPECT_EQ(effect.samples, nullptr);
+        EXPECT_EQ(effect.format, c.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16);
+        EXPECT_EQ(effect.frequency, c.sampleRate);
+        EXPECT_EQ(effect.size, frames * c.channels * 2);
+
+        EXPECT_EQ(ALuint(sourceInt(effect.source, AL_BUFFER)), effect.buffer);
+        EXPECT_EQ(bufferInt(effect.buffer, AL_SIZE), frames * c.channels * 2);
+        EXPECT_EQ(bufferInt(effect.buffer, AL_FREQUENCY), c.sampleRate);
+        EXPECT_EQ(sourceInt(effect.source, AL_LOOPING), c.looped ? AL_TRUE : AL_FALSE);
+        EXPECT_FLOAT_EQ(sourceFloat(effect.source, AL_PITCH), 1.0f);
+        EXPECT_FLOAT_EQ(sourceFloat(effect.source, AL_MAX_GAIN), 1.0f);
+        EXPECT_FLOAT_EQ(sourceFloat(effect.source, AL_REFERENCE_DISTANCE), 30.0f);
+        // Left at OpenAL's defaults for the users to set.
+        EXPECT_FLOAT_EQ(sourceFloat(effect.source, AL_GAIN), 1.0f);
+        EXPECT_FLOAT_EQ(sourceFloat(effect.source, AL_ROLLOFF_FACTOR), 1.0f);
+        EXPECT_EQ(sourceInt(effect.source, AL_SOURCE_RELATIVE), AL_FALSE);
+        effect.release();
+    }
+}
+
+// A missing or unreadable WAV gives a silent effect and no OpenAL error that
+// a later check (the music's) would report as its own.
+TEST_F(SoundEffectTest, BadFilesGiveSilentEffectsAndLeaveNoError) {
+    const std::string good = dir.file("good.wav");
+    ASSERT_TRUE(gen::writeWav(good, toneSamples(2205, 1, 22050, 440.0), 1, 22050));
+    std::string goodBytes;
+    {
+        FILE* f = std::fopen(good.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        char block[4096];
+        size_t n;
+        while ((n = std::fread(block, 1, sizeof block, f)) > 0) goodBytes.append(block, n);
+        std::fclose(f);
+    }
+    struct BadFile {
+        const char* name;
+        std::string bytes;
+        bool create;
+    };
+    const BadFile files[] = {
+        {"missing.wav", "", false},
+        {"empty.wav", "", true},
+        {"garbage.wav", "this is not a sound file at all, not even close", true},
+        {"riff-only.wav", "RIFF", true},
+        {"header-only.wav", goodBytes.substr(0, 44), true},
+        {"cut-in-data.wav", goodBytes.substr(0, 44 + 101), true},
+        {"cut-in-fmt.wav", goodBytes.substr(0, 30), true},
+    };
+    for (const BadFile& f : files) {
+        SCOPED_TRACE(f.name);
+        std::string path = dir.file(f.name);
+        if (f.create) {
+            ASSERT_TRUE(writeBytes(path, f.bytes));
+        }
+        SoundEffect effect{};
+        effect.load(path.c_str(), false);
+        EXPECT_EQ(alGetError(), AL_NO_ERROR);
+        EXPECT_EQ(ALuint(sourceInt(effect.source, AL_BUFFER)), effect.buffer);
+        if (effect.size == 0) {
+            EXPECT_EQ(effect.format, AL_FORMAT_MONO16);
+            EXPECT_EQ(effect.frequency, 22050);
+            EXPECT_EQ(bufferInt(effect.buffer, AL_SIZE), 0);
+        }
+        // Every operation stays valid on it.
+        effect.setGain(0.5f);
+        effect.setPositionVelocity(1, 2, 3, 0, 0, 0);
+        effect.play();
+        effect.stop();
+        EXPECT_EQ(alGetError(), AL_NO_ERROR);
+        effect.release();
+    }
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+
+    // The music opened after the sixteen effects at start-up reports nothing.
+    SoundEffect gear{};
+    gear.load(dir.file("no-gear.wav").c_str(), false);
+    std::string music = dir.file("menu.ogg");
+    ASSERT_TRUE(writeToneOgg(music, 22050, 1, 22050));
+    EXPECT_TRUE(menuMusic.open(music, true, true));
+    EXPECT_TRUE(boxes.empty());
+    gear.release();
+}
+
+TEST_F(SoundEffectTest, MissingEffectPlaysSilenceToItsEnd) {
+    SoundEffect effect{};
+    effect.load(dir.file("gear.wav").c_str(), false);
+    effect.play();
+    for (int i = 0; i < 100 && sourceInt(effect.source, AL_SOURCE_STATE) == AL_PLAYING; ++i) sleepMs(5);
+    EXPECT_EQ(sourceInt(effect.source, AL_SOURCE_STATE), AL_STOPPED);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    effect.release();
+}
+
+TEST_F(SoundEffectTest, PlayingAgainRestartsFromTheBeginning) {
+    std::string path = dir.file("crash.wav");
+    ASSERT_TRUE(gen::writeWav(path, toneSamples(22050, 1, 22050, 300.0), 1, 22050));
+    SoundEffect effect{};
+    effect.load(path.c_str(), false);
+    effect.play();
+    sleepMs(250);
+    float before = sourceFloat(effect.source, AL_SEC_OFFSET);
+    ASSERT_GT(before, 0.1f) << "the null output plays in real time";
+    effect.play();
+    float after = sourceFloat(effect.source, AL_SEC_OFFSET);
+    EXPECT_LT(after, before - 0.08f);
+    EXPECT_EQ(sourceInt(effect.source, AL_SOURCE_STATE), AL_PLAYING);
+    effect.stop();
+    EXPECT_EQ(sourceInt(effect.source, AL_SOURCE_STATE), AL_STOPPED);
+    effect.release();
+}
+
+TEST_F(SoundEffectTest, SettersReachTheSourceAndReleaseFreesBoth) {
+    std::string path = dir.file("nitro.wav");
+    ASSERT_TRUE(gen::writeWav(path, toneSamples(2205, 1, 22050, 440.0), 1, 22050));
+    SoundEffect effect{};
+    effect.load(path.c_str(), true);
+    effect.setGain(0.25f);
+    effect.setPositionVelocity(1, 2, 3, 4, 5, 6);
+    effect.makeRelative();
+    EXPECT_FLOAT_EQ(sourceFloat(effect.source, AL_GAIN), 0.25f);
+    ALfloat p[3] = {}, v[3] = {};
+    alGetSourcefv(effect.source, AL_POSITION, p);
+    alGetSourcefv(effect.source, AL_VELOCITY, v);
+    EXPECT_EQ(std::vector<float>(p, p + 3), (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(std::vector<float>(v, v + 3), (std::vector<float>{4, 5, 6}));
+    EXPECT_EQ(sourceInt(effect.source, AL_SOURCE_RELATIVE), AL_TRUE);
+
+    effect.play();   // deleting a playing source is allowed
+    effect.release();
+    EXPECT_FALSE(alIsSource(effect.source));
+    EXPECT_FALSE(alIsBuffer(effect.buffer));
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
+TEST_F(SoundEffectTest, ListenerOperationsSetPositionAndOrientation) {
+    setListenerPosition(1.5f, -2.0f, 3.0f);
+    setListenerOrientation(0, 0, 1, 0, 1, 0);
+    ALfloat p[3] = {}, o[6] = {};
+    alGetListenerfv(AL_POSITION, p);
+    alGetListenerfv(AL_ORIENTATION, o);
+    EXPECT_EQ(std::vector<float>(p, p + 3), (std::vector<float>{1.5f, -2.0f, 3.0f}));
+    EXPECT_EQ(std::vector<float>(o, o + 6), (std::vector<float>{0, 0, 1, 0, 1, 0}));
+    setListenerPosition(0, 0, 0);
+    setListenerOrientation(0, 0, -1, 0, 1, 0);
+}
+
+}  // namespace

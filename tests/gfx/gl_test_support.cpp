@@ -1,0 +1,126 @@
+#include "gl_test_support.h"
+
+#include <filesystem>
+
+#include "gfx/shaders.h"
+#include "platform/platform.h"
+
+namespace {
+bool contextReady = false;
+bool contextTried = false;
+
+// Closes the window and the video system after the last test, so that the
+// sanitizer build's leak check sees the platform layer shut down.
+class GlWindowCloser : public ::testing::Environment {
+public:
+    void TearDown() override {
+        if (!contextTried) return;
+        if (platformHasGLContext()) {
+            platformMakeCurrent(false);
+            platformDeleteGLContext();
+        }
+        if (platformHasWindow()) platformDestroyWindow();
+        platformUnregisterWindowClass();
+        contextReady = false;
+    }
+};
+const auto* const windowCloser = ::testing::AddGlobalTestEnvironment(new GlWindowCloser);
+}  // namespace
+
+bool glTestContextReady() { return contextReady; }
+
+void GlTest::SetUpTestSuite() {
+    if (contextTried) return;
+    contextTried = true;
+    if (!platformRegisterWindowClass()) return;
+    PixelFormatRequest format;
+    if (!platformCreateWindow("gfx test", GL_TEST_WIDTH, GL_TEST_HEIGHT, false, format)) return;
+    if (!platformCreateGLContext() || !platformMakeCurrent(true)) return;
+    platformShowWindow();
+    contextReady = true;
+}
+
+void GlTest::SetUp() {
+    ASSERT_TRUE(contextReady) << "no GL window: is DISPLAY set to a running X server (Xvfb)?";
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    useProgram(0);
+    glViewport(0, 0, GL_TEST_WIDTH, GL_TEST_HEIGHT);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, GL_TEST_WIDTH, 0, GL_TEST_HEIGHT, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glColor4f(1, 1, 1, 1);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+}
+
+void GlTest::TearDown() {
+    if (!contextReady) return;
+    GLenum error = glGetError();
+    EXPECT_EQ(error, GLenum(GL_NO_ERROR)) << "GL error 0x" << std::hex << error;
+}
+
+std::array<int, 3> readPixel(int x, int y) {
+    uint8_t p[3] = {0, 0, 0};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, p);
+    return {p[0], p[1], p[2]};
+}
+
+std::vector<uint8_t> readFrame(int width, int height) {
+    std::vector<uint8_t> pixels(size_t(width) * height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+bool saveFrame(const std::string& path, int width, int height) {
+    std::vector<uint8_t> pixels = readFrame(width, height);
+    gen::Image image(width, height, 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* src = &pixels[(size_t(height - 1 - y) * width + x) * 3];
+            uint8_t* dst = image.at(x, y);
+            dst[0] = src[0];
+            dst[1] = src[1];
+            dst[2] = src[2];
+        }
+    return gen::writeBmp(path, image);
+}
+
+gen::Image solidImage(int width, int height, uint8_t r, uint8_t g, uint8_t b, int channels) {
+    gen::Image image(width, height, channels);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = image.at(x, y);
+            p[0] = r;
+            p[1] = g;
+            p[2] = b;
+            if (channels == 4) p[3] = 255;
+        }
+    return image;
+}
+
+void copyShaders(const std::string& dir) {
+    namespace fs = std::filesystem;
+    fs::create_directories(fs::path(dir) / "base" / "shaders");
+    // The sources, or the build tree's copy of them when the source folder is not known.
+    fs::path from = fs::path(sourceDir()) / "data" / "shaders";
+    if (!fs::is_directory(from)) from = fs::path(buildDir()) / "base" / "shaders";
+    for (const auto& entry : fs::directory_iterator(from))
+        fs::copy_file(entry.path(), fs::path(dir) / "base" / "shaders" / entry.path().filename(),
+                      fs::copy_options::overwrite_existing);
+}

@@ -1,0 +1,41 @@
+// A real window with a GL context (Mesa under Xvfb) for the drawing tests, and
+// small helpers to make fixture files and read pixels back.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "common/image_write.h"
+#include "test_support.h"
+
+constexpr int GL_TEST_WIDTH = 800;
+constexpr int GL_TEST_HEIGHT = 600;
+
+// Each test starts from the set-up's basic state: nothing bound, identity
+// matrices, an orthographic 800 x 600 projection, blending, culling, lighting,
+// fog and depth test off, texturing on. Each test must leave glGetError clean.
+class GlTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// Whether the shared window and context could be made.
+bool glTestContextReady();
+
+// The colour at window pixel (x, y), origin bottom left, of the back buffer.
+std::array<int, 3> readPixel(int x, int y);
+// The whole back buffer, bottom row first, RGB.
+std::vector<uint8_t> readFrame(int width = GL_TEST_WIDTH, int height = GL_TEST_HEIGHT);
+// Saves the back buffer as a 24-bit BMP (top row first in the file's reading).
+bool saveFrame(const std::string& path, int width = GL_TEST_WIDTH, int height = GL_TEST_HEIGHT);
+
+// A solid-colour image.
+gen::Image solidImage(int width, int height, uint8_t r, uint8_t g, uint8_t b, int channels = 3);
+// Copies data/shaders of the source tree to <dir>/base/shaders.
+void copyShaders(const std::string& dir);
