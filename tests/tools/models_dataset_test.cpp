@@ -99,6 +99,35 @@ TEST(ModelsDataset, DrawnModelsAreTexturedWithPicturesTheGameCanRead) {
     EXPECT_GT(checked.size(), 20u);
 }
 
+// The game keeps s and stores 1 - t, and uploads pictures bottom row first, so
+// a picture stands upright on a wall when t grows from the wall's top to its foot.
+TEST(ModelsDataset, PicturesStandUprightOnEveryWall) {
+    for (const auto& f : allModels()) {
+        if (f.kind != Kind::Drawn) continue;
+        SCOPED_TRACE(f.path);
+        Ms3dFile m = readMs3d(baseFolder() + "/" + f.path);
+        ASSERT_TRUE(m.ok()) << m.error;
+        size_t walls = 0, upsideDown = 0;
+        for (size_t t = 0; t < m.triangles.size(); ++t) {
+            V3 e1 = m.corner(t, 1) - m.corner(t, 0), e2 = m.corner(t, 2) - m.corner(t, 0);
+            V3 n = cross(e1, e2);
+            if (std::fabs(n.y) > 0.5f * length(n)) continue;   // not a wall
+            // The direction on the triangle in which t grows; only pictures
+            // laid out up the wall (not round a tyre, say) have an upright.
+            const auto& tc = m.triangles[t].t;
+            float d1 = tc[1] - tc[0], d2 = tc[2] - tc[0];
+            float a11 = dot(e1, e1), a12 = dot(e1, e2), a22 = dot(e2, e2), det = a11 * a22 - a12 * a12;
+            if (det <= 0) continue;
+            V3 g = e1 * ((d1 * a22 - d2 * a12) / det) + e2 * ((d2 * a11 - d1 * a12) / det);
+            if (length(g) < 1e-6f || std::fabs(g.y) < 0.7f * length(g)) continue;
+            ++walls;
+            if (g.y > 0) ++upsideDown;
+        }
+        EXPECT_GT(walls, 0u);
+        EXPECT_EQ(0u, upsideDown);
+    }
+}
+
 TEST(ModelsDataset, LightModelsFitTheStreetLightList) {
     for (const auto& f : allModels()) {
         if (f.kind != Kind::Light) continue;

@@ -33,11 +33,18 @@ void addLamps(MeshBuilder& mesh, const City& city, const Course& course, int mat
         float g = city.ground(lamp.pole.x, lamp.pole.y) + kKerbHeight;
         float top = lamp.light.y + 0.55f;
         boxAt({lamp.pole.x - 0.18f, g, lamp.pole.y - 0.18f}, {lamp.pole.x + 0.18f, top, lamp.pole.y + 0.18f}, metal, metal);
-        // The arm, built along whichever axis it mostly points.
+        // The arm: a beam from the post out over the road, turned with it.
         Vec2 head{lamp.light.x, lamp.light.z};
-        Vec2 lo{std::min(lamp.pole.x, head.x), std::min(lamp.pole.y, head.y)};
-        Vec2 hi{std::max(lamp.pole.x, head.x), std::max(lamp.pole.y, head.y)};
-        boxAt({lo.x - 0.1f, top - 0.2f, lo.y - 0.1f}, {hi.x + 0.1f, top, hi.y + 0.1f}, metal, metal);
+        Vec2 side = perpLeft(lamp.arm) * 0.1f;
+        Vec2 a0 = lamp.pole + side, a1 = head + side, b1 = head - side, b0 = lamp.pole - side;
+        for (float y : {top - 0.2f, top})
+            mesh.quad(material, {a0.x, y, a0.y}, {a1.x, y, a1.y}, {b1.x, y, b1.y}, {b0.x, y, b0.y}, metal, metal, metal,
+                      metal, Vec3{0, y == top ? 1.0f : -1.0f, 0});
+        for (Vec2 e : {side, -side}) {
+            Vec2 p0 = lamp.pole + e, p1 = head + e;
+            mesh.quad(material, {p0.x, top - 0.2f, p0.y}, {p1.x, top - 0.2f, p1.y}, {p1.x, top, p1.y}, {p0.x, top, p0.y},
+                      metal, metal, metal, metal, Vec3{e.x, 0, e.y});
+        }
         boxAt({head.x - 0.5f, lamp.light.y + 0.15f, head.y - 0.5f}, {head.x + 0.5f, lamp.light.y + 0.45f, head.y + 0.5f},
               metal, glass);
     }
@@ -131,6 +138,22 @@ void writeStreetPreviews(const std::string& prefix, const Course& course, const 
     }
     for (const auto& lamp : course.lamps) street.overlayDisc(lamp.light, 3, rgb255(255, 230, 150));
     writePng(prefix + "_street.png", street.image);
+
+    // Into the course's first corner (the racing line starts on a corner).
+    {
+        const size_t n = course.line.size();
+        Vec2 from = course.line[(n - 70) % n], to = course.line[25];
+        PreviewRenderer corner(w, h);
+        Vec3 eye{from.x, course.start.y + 3, from.y};
+        corner.setCamera(lookAt(eye, {to.x, course.start.y, to.y}, {0, 1, 0}), perspective(70, float(w) / h, 0.3f, 3000));
+        corner.clear(rgb255(10, 14, 30), rgb255(40, 40, 60));
+        corner.draw(visual, Mat4{}, textures, sh);
+        for (size_t i = 0; i + 1 < n; i += 2) {
+            Vec2 a = course.line[i], b = course.line[i + 1];
+            corner.overlayLine({a.x, course.start.y - 0.5f, a.y}, {b.x, course.start.y - 0.5f, b.y}, 1, rgb255(40, 220, 255));
+        }
+        writePng(prefix + "_corner.png", corner.image);
+    }
 
     PreviewRenderer air(w, h);
     air.setCamera(lookAt(grid + Vec3{-260, 220, 260}, grid + Vec3{60, 0, 60}, {0, 1, 0}), perspective(60, float(w) / h, 1, 4000));

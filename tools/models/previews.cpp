@@ -49,8 +49,22 @@ void writeCarPreviews(const std::string& folder, const std::vector<CarModels>& c
         side.overlayLine({-3.9f, -0.97f, 5}, {3.9f, -0.97f, 5}, 1, rgb255(150, 150, 150));
         for (float sgn : {1.0f, -1.0f}) side.overlayDisc(exhaustTip(int(car), sgn) + Vec3{0, 0, 3}, 2.5f, rgb255(0, 255, 0));
 
-        gen::Image one(w, h * 2, 3);
+        PreviewRenderer rear(w, h);
+        rear.setCamera(lookAt({-7.5f, 2.6f, -6.5f}, {0, -0.3f, 0}, {0, 1, 0}), perspective(28, float(w) / h, 0.1f, 100));
+        rear.clear(rgb255(70, 78, 92), rgb255(30, 32, 38));
+        drawCar(rear, int(car), cars[car], textures, sh);
+
+        PreviewRenderer top(w, h);
+        top.setCamera(lookAt({0, 20, 0}, {0, 0, 0}, {0, 0, -1}), orthographic(-3.9f, 3.9f, -2.44f, 2.44f, 0.1f, 100));
+        top.clear(rgb255(60, 64, 72), rgb255(40, 42, 48));
+        Shading overhead = sh;
+        overhead.towardLight = {0, 1, 0};
+        drawCar(top, int(car), cars[car], textures, overhead);
+
+        gen::Image one(w * 2, h * 2, 3);
+        blit(one, top.image, w, h);
         blit(one, three.image, 0, 0);
+        blit(one, rear.image, w, 0);
         blit(one, side.image, 0, h);
         writePng(folder + "/car" + std::to_string(car + 1) + ".png", one);
         blit(sheet, three.image, int(car % 4) * w, int(car / 4) * h);

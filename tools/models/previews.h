@@ -9,7 +9,7 @@
 
 namespace models {
 
-// One picture per car (three-quarter view above, side view below, wheels
+// One picture per car (front and rear three-quarter views, side and top views; wheels
 // placed as the race places them) and a sheet of all of them.
 void writeCarPreviews(const std::string& folder, const std::vector<CarModels>& cars, const TextureStore& textures);
 
