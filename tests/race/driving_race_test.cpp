@@ -2,14 +2,12 @@
 // an in-memory course, and on every generated map when the data set is built.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include <cstdio>
 #include <string>
 
 #include "app/globals.h"
 #include "app/settings.h"
 #include "driving_world.h"
+#include "generated_map.h"
 #include "frontend/race_selection.h"
 #include "race/camera.h"
 #include "race/lifecycle.h"
@@ -44,80 +42,68 @@ TEST(ScriptedRace, ThePlayerFinishesALapOfAnInMemoryCourseAgainstThreeCars) {
     destroyWorld();
 }
 
-bool fileExists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
-
-std::string mapFolder(int map) { return "base/maps/" + std::to_string(map); }
-
-// Starts a career race on the map and skips the countdown, as the HUD's
-// countdown would release the cars.
-bool startMapRace(int map) {
-    resetDrivingState();
-    careerRewardPending = true;
-    selectedRace = map;
-    selectedCar = 0;
-    musicOn = false;
-    soundOn = false;
-    gameState = 0;
-    startRace(map);
-    if (!raceSimulator || raceSimulator->terrainTriangleCount() == 0 || waypointCount < 2) {
-        endRace();
-        return false;
+// Map races start as the race map's Start does; the grid settles on its
+// springs while the countdown holds it, then the test releases the cars as
+// the HUD's countdown would.
+class MapRaces : public GeneratedMapTest {
+protected:
+    bool startAndRelease(int map) {
+        if (!startMapRace(map)) return false;
+        runRaceFrames(300);
+        countdownActive = false;
+        return true;
     }
-    // The grid settles on its springs while the countdown holds it.
-    runRaceFrames(300);
-    countdownActive = false;
-    return true;
-}
+};
 
-constexpr int MAX_MAPS = 15;
+class ComputerCars : public MapRaces, public ::testing::WithParamInterface<int> {};
 
-TEST(MapRaces, TheComputerCarsLapEveryGeneratedMap) {
-    if (!fileExists("base/maps")) GTEST_SKIP() << "no generated maps under base/maps";
-    int raced = 0;
-    for (int map = 1; map <= MAX_MAPS; ++map) {
-        if (!fileExists(mapFolder(map) + "/points/level.ai")) continue;
-        if (!startMapRace(map)) {
-            ADD_FAILURE() << "map " << map << " has a course but no terrain to drive on";
-            continue;
-        }
-        ++raced;
-        // A lap is waypoint 0 passed twice; 120 s of game time at 50 frames a second.
-        const int target = waypointCount + 1;
-        int frames = 0;
-        auto lapped = [&] {
-            for (int i = 1; i < RACE_CAR_COUNT; ++i)
-                if (raceCars[i].waypointsPassed < target) return false;
-            return true;
-        };
-        while (!lapped() && frames < 6000) {
-            runRaceFrames(10, 2.0f);
-            frames += 10;
-        }
+// Maps 16 to 20 are never started by the game's menus, but the race start
+// takes them and the data set has them.
+TEST_P(ComputerCars, LapTheMap) {
+    const int map = GetParam();
+    if (!mapGenerated(map)) GTEST_SKIP() << "map " << map << " is not generated";
+    ASSERT_TRUE(startAndRelease(map)) << "map " << map << " has a course but no terrain to drive on";
+    // A lap is waypoint 0 passed twice (the computer cars count no laps, only
+    // waypoints). At time factor 2 (50 frames a second)
+    // the race clock runs 0.02 s a frame: 6000 frames are two minutes on it,
+    // for a lap of about one.
+    const int target = waypointCount + 1;
+    int frames = 0;
+    auto lapped = [&] {
         for (int i = 1; i < RACE_CAR_COUNT; ++i)
-            EXPECT_GE(raceCars[i].waypointsPassed, target)
-                << "map " << map << " car " << i << " stuck near waypoint " << raceCars[i].nextWaypoint;
-        gameState = 1;
-        endRace();
+            if (raceCars[i].waypointsPassed < target) return false;
+        return true;
+    };
+    while (!lapped() && frames < 6000) {
+        runRaceFrames(10, 2.0f);
+        frames += 10;
     }
-    if (raced == 0) GTEST_SKIP() << "no map with a course";
+    RecordProperty("frames", frames);
+    for (int i = 1; i < RACE_CAR_COUNT; ++i) {
+        const PhysVector3 p = carPosition(i);
+        EXPECT_GE(raceCars[i].waypointsPassed, target)
+            << "map " << map << " car " << i << " stuck near waypoint " << raceCars[i].nextWaypoint << " at ("
+            << p[0] << ", " << p[1] << ", " << p[2] << ")";
+    }
 }
 
-TEST(MapRaces, TheScriptedPlayerFinishesMapOne) {
-    if (!fileExists(mapFolder(1) + "/points/level.ai")) GTEST_SKIP() << "map 1 is not generated";
-    ASSERT_TRUE(startMapRace(1)) << "map 1 has a course but no terrain";
+INSTANTIATE_TEST_SUITE_P(MapRaces, ComputerCars, ::testing::Range(1, 21),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Map" + std::to_string(info.param); });
+
+TEST_F(MapRaces, TheScriptedPlayerFinishesMapOne) {
+    if (!mapGenerated(1)) GTEST_SKIP() << "map 1 is not generated";
+    ASSERT_TRUE(startAndRelease(1)) << "map 1 has a course but no terrain";
     EXPECT_EQ(raceLapCount, 1);
     const RaceOutcome outcome = driveScriptedRace(9000, 2.0f);
+    RecordProperty("frames", outcome.frames);
+    const PhysVector3 p = carPosition(0);
     EXPECT_TRUE(outcome.finished) << "after " << outcome.frames << " frames, " << raceCars[0].waypointsPassed
-                                  << " waypoints of " << waypointCount << ", next " << raceCars[0].nextWaypoint;
+                                  << " waypoints of " << waypointCount << ", next " << raceCars[0].nextWaypoint
+                                  << " at (" << p[0] << ", " << p[1] << ", " << p[2] << ")";
     if (outcome.finished) {
         EXPECT_EQ(raceCars[0].waypointsPassed, waypointCount + 1);
         expectPlaceMatchesProgress(outcome);
     }
-    gameState = 1;
-    endRace();
 }
 
 }  // namespace

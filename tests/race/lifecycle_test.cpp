@@ -1,5 +1,4 @@
 // A race from start to end: the grid, the step, the teardown and a second race.
-#include <AL/alc.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "race/camera.h"
 #include "race/heading.h"
 #include "race/waypoints.h"
+#include "generated_map.h"
 #include "ms3d_writer.h"
 #include "race_test_helpers.h"
 #include "test_support.h"
@@ -372,31 +372,11 @@ TEST_F(RaceFixture, TheTerrainComesFromTheMapsCollisionModel) {
 }
 
 // The generated data set, when the build tree has it.
-TEST(RaceOnGeneratedMap, CarsStandOnMapOne) {
-    std::string base = buildDir() + "/base/maps/1/map.ms3d";
-    if (!std::filesystem::exists(base)) GTEST_SKIP() << "no generated map in " << base;
-    // The city's textures need a GL context.
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test starts Xvfb)";
-    ScopedWorkingDir cwd(buildDir());
-    std::vector<MessageBoxRecord> boxes;
-    platformSetMessageBoxSink([&boxes](const MessageBoxRecord& box) {
-        boxes.push_back(box);
-        return int(AnswerOk);
-    });
-    ASSERT_TRUE(openGameWindow("Quellon", 800, 600, 32, false, 24));
-    // The race music is opened whatever the switch: it needs a sound device.
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    ALCdevice* device = alcOpenDevice(nullptr);
-    ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
-    alcMakeContextCurrent(context);
-    gameState = 0;
-    soundOn = false;
-    musicOn = false;
-    timeFactor = 1.0f;
-    careerRewardPending = true;
-    selectedRace = 1;
-    startRace(1);
-    ASSERT_NE(raceSimulator, nullptr);
+using RaceOnGeneratedMap = GeneratedMapTest;
+
+TEST_F(RaceOnGeneratedMap, CarsStandOnMapOne) {
+    if (!mapGenerated(1)) GTEST_SKIP() << "map 1 is not generated";
+    ASSERT_TRUE(startMapRace(1));
     EXPECT_GT(raceSimulator->terrainTriangleCount(), 0);
     float startY = raceCars[0].body->getPosition()[1];
     for (int i = 0; i < 300; ++i) stepRace();
@@ -405,10 +385,5 @@ TEST(RaceOnGeneratedMap, CarsStandOnMapOne) {
         EXPECT_LT(car.body->getVelocity().length(), 1.0f) << car.carIndex;
     }
     endRace();
-    alcMakeContextCurrent(nullptr);
-    if (context) alcDestroyContext(context);
-    if (device) alcCloseDevice(device);
-    closeGameWindow();
-    platformSetMessageBoxSink(nullptr);
-    for (const MessageBoxRecord& box : boxes) ADD_FAILURE() << box.caption << ": " << box.text;
 }
+
