@@ -1,126 +1,160 @@
 // The race frame under Xvfb draws the four cars on map 1 from the chase
-// camera: the picture with the cars differs from the one without them in the
-// lower middle of the screen, where cars seen from behind stand. The frame is
-// kept as race_frame.bmp in the build tree for looking at.
+// camera: the computer cars on the road ahead of the player's car, each one
+// where its body stands, seen from behind. The frame is kept as
+// race_frame.bmp in the build tree for looking at.
 #include <GL/gl.h>
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdlib>
-#include <memory>
+#include <filesystem>
 #include <vector>
 
 #include "app/frame.h"
 #include "app/globals.h"
 #include "app/settings.h"
-#include "app/window.h"
 #include "common/image_write.h"
+#include "driving_world.h"
 #include "fake_clock.h"
-#include "frontend/race_selection.h"
+#include "generated_map.h"
 #include "gfx/model.h"
+#include "gfx/texture.h"
+#include "platform/random.h"
 #include "race/camera.h"
 #include "race/car_models.h"
+#include "race/heading.h"
 #include "race/lifecycle.h"
 #include "race/race_car.h"
 
 namespace {
 
-bool fileExists(const char* path) {
-    struct stat st;
-    return stat(path, &st) == 0;
-}
-
-class RaceFrame : public ::testing::Test {
+class RaceFrame : public GeneratedMapTest {
 protected:
+    RaceFrame() : GeneratedMapTest(true) {}
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test starts Xvfb)";
-        if (!fileExists("base/cars/1/car.ms3d") || !fileExists("base/maps/1/mapvisual.ms3d"))
+        GeneratedMapTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (!std::filesystem::exists("base/cars/1/car.ms3d") || !mapGenerated(1))
             GTEST_SKIP() << "the car and map models are not generated";
-        Ms3dModel probe;
-        if (!probe.load("base/cars/1/car.ms3d")) GTEST_SKIP() << "the car model does not load";
-        clock = std::make_unique<FakeClock>();
-        ASSERT_TRUE(openGameWindow("Quellon", 800, 600, 32, false, 24));
-        opened = true;
         soundOn = musicOn = false;
+        // What the loading frame loads before the menus.
+        loadTextureSlots();
         loadCarModels();
         fillCarSpecs();
-        careerRewardPending = true;
-        selectedRace = 1;
-        selectedCar = 0;
-        gameState = 0;
         loadingPhase = false;
-        startRace(1);
+        gameSrand(8);   // the same three computer cars every run
+        ASSERT_TRUE(startMapRace(1));
         timeFactor = 1.0f;
     }
-    void TearDown() override {
-        if (raceSimulator) {
-            gameState = 1;
-            endRace();
-        }
-        if (opened) closeGameWindow();
-        clock.reset();
-    }
     std::vector<uint8_t> frame() {
-        clock->advanceMs(10);
+        clock.advanceMs(10);
         runFrame();
         std::vector<uint8_t> pixels(800 * 600 * 3);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
         return pixels;
     }
-    std::unique_ptr<FakeClock> clock;
-    bool opened = false;
+    FakeClock clock;   // made before SetUp opens the window: the frame timer starts on it
 };
 
-TEST_F(RaceFrame, ShowsTheFourCarsOnTheRoadFromBehind) {
-    // The camera as it stands once it has swung in behind the grid.
-    for (int i = 0; i < 20; ++i) {
-        cameraHeading = {1.0f, 0.0f};
-        cameraHeadingTarget = {1.0f, 0.0f};
-        frame();
-    }
-    cameraHeading = {1.0f, 0.0f};
-    const std::vector<uint8_t> withCars = frame();
+// Where the chase camera of the race frame shows a world point, in window
+// pixels (origin bottom left); false behind the eye.
+bool chaseViewPixel(const PhysVector3& point, double& x, double& y) {
+    PhysVector3 eye, centre;
+    chaseCameraView(cameraMode, raceCars[0].body->getPosition(), cameraHeading, eye, centre);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluPerspective(45.0, 800.0 / 600.0, 1.0, 2000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    gluLookAt(eye[0], eye[1], eye[2], centre[0], centre[1], centre[2], 0.0, 1.0, 0.0);
+    GLdouble modelview[16], projection[16];
+    GLint viewport[4] = {0, 0, 800, 600};
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    double z = 0.0;
+    if (!gluProject(point[0], point[1], point[2], modelview, projection, viewport, &x, &y, &z)) return false;
+    return z > 0.0 && z < 1.0;
+}
 
+void saveFrame(const std::vector<uint8_t>& pixels, const char* path) {
     gen::Image image(800, 600, 3);
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x)
-            for (int c = 0; c < 3; ++c) image.at(x, 599 - y)[c] = withCars[(size_t(y) * 800 + x) * 3 + c];
-    gen::writeBmp("race_frame.bmp", image);
+            for (int c = 0; c < 3; ++c) image.at(x, 599 - y)[c] = pixels[(size_t(y) * 800 + x) * 3 + c];
+    gen::writeBmp(path, image);
+}
 
-    // The same view with empty models in the cars' places: only the cars differ.
-    Ms3dModel empty;
-    CarModelPair kept[CAR_MODEL_COUNT];
-    for (int m = 0; m < CAR_MODEL_COUNT; ++m) {
-        kept[m] = carModels[m];
-        carModels[m] = {&empty, &empty};
+TEST_F(RaceFrame, ShowsTheFourCarsOnTheRoadFromBehind) {
+    // The grid settles while the countdown holds it; then the computer cars
+    // race off while the player's car stands, until all three are on the road
+    // ahead of it. The countdown holds them there for the pictures.
+    runRaceFrames(300);
+    countdownActive = false;
+    auto ahead = [] {
+        const float x = raceCars[0].body->getPosition()[0];
+        for (int i = 1; i < RACE_CAR_COUNT; ++i)
+            if (raceCars[i].body->getPosition()[0] < x + 25.0f) return false;
+        return true;
+    };
+    int frames = 0;
+    while (!ahead() && frames < 1000) {
+        runRaceFrames(1, 2.0f);
+        ++frames;
     }
-    cameraHeading = {1.0f, 0.0f};
-    const PhysVector3 p = raceCars[0].body->getPosition();
-    const std::vector<uint8_t> withoutCars = frame();
-    for (int m = 0; m < CAR_MODEL_COUNT; ++m) carModels[m] = kept[m];
-    ASSERT_NEAR(raceCars[0].body->getPosition()[0], p[0], 0.01f) << "the countdown let the car move";
+    ASSERT_TRUE(ahead()) << "the computer cars did not leave the grid";
+    countdownActive = true;
+    runRaceFrames(50);
 
-    long changed = 0, sumX = 0, sumY = 0;
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x) {
-            const size_t i = (size_t(y) * 800 + x) * 3;
-            int d = 0;
-            for (int c = 0; c < 3; ++c) d += std::abs(int(withCars[i + c]) - int(withoutCars[i + c]));
-            if (d > 24) {
-                ++changed;
-                sumX += x;
-                sumY += y;
+    // The chase camera settled behind the player's car.
+    cameraMode = 0;
+    cameraHeading = cameraHeadingTarget = {1.0f, 0.0f};
+    frame();
+    const std::vector<uint8_t> withCars = frame();
+    saveFrame(withCars, "race_frame.bmp");
+
+    // The same view without one car at a time: the grid's models are all
+    // different, so emptying a car's model leaves only that car out.
+    Ms3dModel empty;
+    for (int i = 0; i < RACE_CAR_COUNT; ++i) {
+        const RaceCar& car = raceCars[i];
+        const PhysVector3 before = car.body->getPosition();
+        CarModelPair& models = carModels[car.modelIndex];
+        const CarModelPair kept = models;
+        models = {&empty, &empty};
+        const std::vector<uint8_t> withoutCar = frame();
+        models = kept;
+        ASSERT_LT(pointDistance(car.body->getPosition(), before), 0.05f) << "the countdown let car " << i << " move";
+
+        long changed = 0;
+        double sumX = 0, sumY = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                const size_t k = (size_t(y) * 800 + x) * 3;
+                int d = 0;
+                for (int c = 0; c < 3; ++c) d += std::abs(int(withCars[k + c]) - int(withoutCar[k + c]));
+                if (d > 24) {
+                    ++changed;
+                    sumX += x;
+                    sumY += y;
+                }
             }
-        }
-    ASSERT_GT(changed, 2000) << "the cars are not in the picture";
-    // The grid stands abreast to the player's right (+z) ahead of the camera:
-    // the cars fill the lower half, a little right of the middle.
-    const double cx = double(sumX) / changed, cy = double(sumY) / changed;
-    EXPECT_GT(cx, 300.0);
-    EXPECT_LT(cx, 650.0);
-    EXPECT_LT(cy, 330.0) << "the cars are not below the horizon";
+        double px = 0, py = 0;
+        ASSERT_TRUE(chaseViewPixel(before, px, py)) << "car " << i << " is behind the camera";
+        ASSERT_GT(changed, 500) << "car " << i << " is not in the picture";
+        EXPECT_NEAR(sumX / changed, px, 50.0) << "car " << i << " is not drawn where its body is";
+        EXPECT_NEAR(sumY / changed, py, 50.0) << "car " << i << " is not drawn where its body is";
+        // Upright, and turned away from the camera: seen from behind.
+        const PhysMatrix3 rotation = car.body->getRotation();
+        EXPECT_GT(rotation.row(1)[1], 0.9f) << "car " << i << " is not on its wheels";
+        EXPECT_GT(rotation.row(0)[0], 0.8f) << "car " << i << " is not facing down the road";
+    }
 }
 
 }  // namespace
