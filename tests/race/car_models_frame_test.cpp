@@ -2,6 +2,7 @@
 // camera: the picture with the cars differs from the one without them in the
 // lower middle of the screen, where cars seen from behind stand. The frame is
 // kept as race_frame.bmp in the build tree for looking at.
+#include <AL/alc.h>
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "fake_clock.h"
 #include "frontend/race_selection.h"
 #include "gfx/model.h"
+#include "platform/platform.h"
 #include "race/camera.h"
 #include "race/car_models.h"
 #include "race/lifecycle.h"
@@ -40,8 +42,17 @@ protected:
         Ms3dModel probe;
         if (!probe.load("base/cars/1/car.ms3d")) GTEST_SKIP() << "the car model does not load";
         clock = std::make_unique<FakeClock>();
+        platformSetMessageBoxSink([this](const MessageBoxRecord& box) {
+            boxes.push_back(box);
+            return int(AnswerOk);
+        });
         ASSERT_TRUE(openGameWindow("Quellon", 800, 600, 32, false, 24));
         opened = true;
+        // The race music is opened whatever the switch: it needs a sound device.
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        device = alcOpenDevice(nullptr);
+        context = device ? alcCreateContext(device, nullptr) : nullptr;
+        alcMakeContextCurrent(context);
         soundOn = musicOn = false;
         loadCarModels();
         fillCarSpecs();
@@ -58,8 +69,13 @@ protected:
             gameState = 1;
             endRace();
         }
+        alcMakeContextCurrent(nullptr);
+        if (context) alcDestroyContext(context);
+        if (device) alcCloseDevice(device);
         if (opened) closeGameWindow();
         clock.reset();
+        platformSetMessageBoxSink(nullptr);
+        for (const MessageBoxRecord& box : boxes) ADD_FAILURE() << box.caption << ": " << box.text;
     }
     std::vector<uint8_t> frame() {
         clock->advanceMs(10);
@@ -71,6 +87,9 @@ protected:
     }
     std::unique_ptr<FakeClock> clock;
     bool opened = false;
+    std::vector<MessageBoxRecord> boxes;
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
 };
 
 TEST_F(RaceFrame, ShowsTheFourCarsOnTheRoadFromBehind) {

@@ -1,14 +1,20 @@
 // Whole races driven in-process: the scripted player and the computer cars on
 // an in-memory course, and on every generated map when the data set is built.
+#include <AL/al.h>
+#include <AL/alc.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/globals.h"
 #include "app/settings.h"
+#include "app/window.h"
+#include "platform/platform.h"
 #include "driving_world.h"
 #include "frontend/race_selection.h"
 #include "race/camera.h"
@@ -61,6 +67,9 @@ bool startMapRace(int map) {
     musicOn = false;
     soundOn = false;
     gameState = 0;
+    // The last race's end stopped sound effects this test never loaded; that
+    // leaves an OpenAL error behind for the music's open to report.
+    alGetError();
     startRace(map);
     if (!raceSimulator || raceSimulator->terrainTriangleCount() == 0 || waypointCount < 2) {
         endRace();
@@ -72,10 +81,46 @@ bool startMapRace(int map) {
     return true;
 }
 
+// What a race on a generated map needs around it: the city's textures load
+// into a GL context, the race music opens on a sound device, and any message
+// box is answered and reported instead of waiting for a click.
+class GeneratedMapRig {
+public:
+    GeneratedMapRig() {
+        platformSetMessageBoxSink([this](const MessageBoxRecord& box) {
+            boxes_.push_back(box);
+            return int(AnswerOk);
+        });
+        windowOpen_ = openGameWindow("Quellon", 800, 600, 32, false, 24);
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        device_ = alcOpenDevice(nullptr);
+        context_ = device_ ? alcCreateContext(device_, nullptr) : nullptr;
+        alcMakeContextCurrent(context_);
+    }
+    ~GeneratedMapRig() {
+        alcMakeContextCurrent(nullptr);
+        if (context_) alcDestroyContext(context_);
+        if (device_) alcCloseDevice(device_);
+        if (windowOpen_) closeGameWindow();
+        platformSetMessageBoxSink(nullptr);
+        for (const MessageBoxRecord& box : boxes_) ADD_FAILURE() << box.caption << ": " << box.text;
+    }
+    bool ready() const { return windowOpen_; }
+
+private:
+    std::vector<MessageBoxRecord> boxes_;
+    bool windowOpen_ = false;
+    ALCdevice* device_ = nullptr;
+    ALCcontext* context_ = nullptr;
+};
+
 constexpr int MAX_MAPS = 15;
 
 TEST(MapRaces, TheComputerCarsLapEveryGeneratedMap) {
     if (!fileExists("base/maps")) GTEST_SKIP() << "no generated maps under base/maps";
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test starts Xvfb)";
+    GeneratedMapRig rig;
+    ASSERT_TRUE(rig.ready());
     int raced = 0;
     for (int map = 1; map <= MAX_MAPS; ++map) {
         if (!fileExists(mapFolder(map) + "/points/level.ai")) continue;
@@ -107,6 +152,9 @@ TEST(MapRaces, TheComputerCarsLapEveryGeneratedMap) {
 
 TEST(MapRaces, TheScriptedPlayerFinishesMapOne) {
     if (!fileExists(mapFolder(1) + "/points/level.ai")) GTEST_SKIP() << "map 1 is not generated";
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test starts Xvfb)";
+    GeneratedMapRig rig;
+    ASSERT_TRUE(rig.ready());
     ASSERT_TRUE(startMapRace(1)) << "map 1 has a course but no terrain";
     EXPECT_EQ(raceLapCount, 1);
     const RaceOutcome outcome = driveScriptedRace(9000, 2.0f);
