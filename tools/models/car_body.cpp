@@ -140,6 +140,18 @@ struct ViewBox {
 
 enum View { kSideView, kTopView, kFrontView, kRearView };
 
+// Distance toward a view's eye; the two sides of the car mirror each other, so
+// the side view measures outward from the middle.
+float towardViewer(View view, Vec3 p) {
+    switch (view) {
+        case kSideView: return std::fabs(p.z);
+        case kTopView: return p.y;
+        case kFrontView: return p.x;
+        default: return -p.x;
+    }
+}
+
+
 struct Atlas {
     ViewBox box[4];
     explicit Atlas(const CarShape& s) {
@@ -165,11 +177,14 @@ struct Atlas {
     }
 };
 
-View viewForNormal(Vec3 n) {
-    float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
-    if (az >= ax && az >= ay) return kSideView;
-    if (ay >= ax) return kTopView;
-    return n.x > 0 ? kFrontView : kRearView;
+// How squarely a surface with this normal faces a view (1 straight on).
+float viewAlignment(View v, Vec3 n) {
+    switch (v) {
+        case kSideView: return std::fabs(n.z);
+        case kTopView: return n.y;
+        case kFrontView: return n.x;
+        default: return -n.x;
+    }
 }
 
 // Trim swatches: solid colours in eight columns.
@@ -311,14 +326,7 @@ ViewRaster rasterView(const std::vector<BodyTriangle>& tris, const Atlas& atlas,
     r.depth.assign(size_t(r.w) * r.h, -1e9f);
     r.point.assign(size_t(r.w) * r.h, Vec3{});
     r.part.assign(size_t(r.w) * r.h, -1);
-    auto toward = [view](Vec3 p) {
-        switch (view) {
-            case kSideView: return p.z;
-            case kTopView: return p.y;
-            case kFrontView: return p.x;
-            default: return -p.x;
-        }
-    };
+    auto toward = [view](Vec3 p) { return view == kSideView ? p.z : towardViewer(view, p); };
     for (const auto& t : tris) {
         float px[3], py[3];
         for (int k = 0; k < 3; ++k) {
@@ -352,11 +360,26 @@ ViewRaster rasterView(const std::vector<BodyTriangle>& tris, const Atlas& atlas,
     return r;
 }
 
-gen::Image bodyTexture(const CarShape& s, const std::vector<BodyTriangle>& tris, const Atlas& atlas) {
+// Whether a view sees the triangle itself (rather than something in front of
+// it, as the side view sees the C pillar in front of the rear window's edge).
+bool viewSees(const ViewRaster& r, const Atlas& atlas, View view, const BodyTriangle& t) {
+    int seen = 0;
+    const float weights[4][3] = {{1 / 3.0f, 1 / 3.0f, 1 / 3.0f}, {0.6f, 0.2f, 0.2f}, {0.2f, 0.6f, 0.2f}, {0.2f, 0.2f, 0.6f}};
+    for (const auto& w : weights) {
+        Vec3 p = t.p[0] * w[0] + t.p[1] * w[1] + t.p[2] * w[2];
+        Vec2 uv = atlas.uv(view, p);
+        int x = int(uv.x * kBodyTexSize) - r.x0, y = int(uv.y * kBodyTexSize) - r.y0;
+        if (x < 0 || y < 0 || x >= r.w || y >= r.h) continue;
+        size_t i = size_t(y) * r.w + x;
+        if (r.part[i] >= 0 && std::fabs(towardViewer(view, r.point[i]) - towardViewer(view, p)) < 0.03f) ++seen;
+    }
+    return seen >= 3;
+}
+
+gen::Image bodyTexture(const CarShape& s, const std::vector<ViewRaster>& rasters) {
     gen::Image img(kBodyTexSize, kBodyTexSize, 3);
     fillImage(img, s.d.paint * 0.8f);
-    for (View v : {kSideView, kTopView, kFrontView, kRearView}) {
-        ViewRaster r = rasterView(tris, atlas, v);
+    for (const ViewRaster& r : rasters) {
         std::vector<Rgb> colour(r.point.size());
         std::vector<bool> have(r.point.size(), false);
         for (size_t i = 0; i < r.point.size(); ++i)
@@ -492,7 +515,9 @@ gen::Ms3dModel buildCarBody(const CarShape& shape, const std::string& folder, Te
     const CarDesign& d = shape.d;
 
     MeshBuilder mesh;
-    MaterialInfo bodyMat{"body", textures.add(folder + "body.bmp", bodyTexture(shape, shell, atlas))};
+    std::vector<ViewRaster> rasters;
+    for (View v : {kSideView, kTopView, kFrontView, kRearView}) rasters.push_back(rasterView(shell, atlas, v));
+    MaterialInfo bodyMat{"body", textures.add(folder + "body.bmp", bodyTexture(shape, rasters))};
     bodyMat.diffuse = {1, 1, 1};
     bodyMat.specular = {0.8f, 0.8f, 0.8f};
     bodyMat.shininess = 60;
@@ -507,8 +532,21 @@ gen::Ms3dModel buildCarBody(const CarShape& shape, const std::string& folder, Te
             mat = trim;
             for (auto& u : uv) u = swatchUv(kBlack);
         } else {
-            View v = viewForNormal(t.normal);
-            for (int k = 0; k < 3; ++k) uv[k] = atlas.uv(v, t.p[k]);
+            // The view the triangle faces most, unless that view sees something
+            // else in front of it; then the next best, or a plain swatch.
+            View order[4] = {kSideView, kTopView, kFrontView, kRearView};
+            std::sort(order, order + 4, [&](View a, View b) { return viewAlignment(a, t.normal) > viewAlignment(b, t.normal); });
+            bool placed = false;
+            for (View v : order) {
+                if (viewAlignment(v, t.normal) <= 0.2f || !viewSees(rasters[v], atlas, v, t)) continue;
+                for (int k = 0; k < 3; ++k) uv[k] = atlas.uv(v, t.p[k]);
+                placed = true;
+                break;
+            }
+            if (!placed) {
+                mat = trim;
+                for (auto& u : uv) u = swatchUv(isGlass(t.part) ? kGlass : kPaint);
+            }
         }
         mesh.tri(mat, t.p[0], t.p[1], t.p[2], uv[0], uv[1], uv[2], t.normal);
     }
