@@ -33,14 +33,15 @@ void GeneratedMapTest::SetUp() {
     });
 
     if (gameWindow_) {
-        ASSERT_TRUE(openGameWindow("Quellon", 800, 600, 32, false, 24));
+        windowOpen_ = openGameWindow("Quellon", 800, 600, 32, false, 24);   // closes itself on failure
+        ASSERT_TRUE(windowOpen_);
     } else {
-        ASSERT_TRUE(platformRegisterWindowClass());
+        windowOpen_ = platformRegisterWindowClass();
+        ASSERT_TRUE(windowOpen_);
         ASSERT_TRUE(platformCreateWindow("race test", 64, 64, false, PixelFormatRequest{}));   // stays hidden
         ASSERT_TRUE(platformCreateGLContext());
         ASSERT_TRUE(platformMakeCurrent(true));
     }
-    windowOpen_ = true;
 
     setenv("ALSOFT_DRIVERS", "null", 0);
     device_ = alcOpenDevice(nullptr);
@@ -66,9 +67,11 @@ void GeneratedMapTest::TearDown() {
         if (gameWindow_) {
             closeGameWindow();
         } else {
-            platformMakeCurrent(false);
-            platformDeleteGLContext();
-            platformDestroyWindow();
+            if (platformHasGLContext()) {
+                platformMakeCurrent(false);
+                platformDeleteGLContext();
+            }
+            if (platformHasWindow()) platformDestroyWindow();
             platformUnregisterWindowClass();
         }
     }
