@@ -112,20 +112,20 @@ Matrix4 carBodyMatrix(const PhysTransform& transform) {
     return Matrix4(r0[0], r1[0], r2[0], p[0], r0[1], r1[1], r2[1], p[1], r0[2], r1[2], r2[2], p[2], 0, 0, 0, 1);
 }
 
-Matrix4 wheelMatrix(const RaceCar& car, const CarSpec& spec, int wheel) {
-    const float height = 0.45f - car.wheelCompression[wheel] + spec.wheelY;
-    const float frontX = 3.0f + spec.frontWheelX;
-    const float rearX = -3.0f - spec.rearWheelX;
+Matrix4 wheelMatrix(const RaceCar& car, const CarSpec& carSpec, int wheel) {
+    const float height = 0.45f - car.wheelCompression[wheel] + carSpec.wheelY;
+    const float frontX = 3.0f + carSpec.frontWheelX;
+    const float rearX = -3.0f - carSpec.rearWheelX;
     const float steer = car.steering * STEERING_DEGREES;
     // The spin is kept in degrees already.
     const float spin = car.wheelSpin[wheel];
     switch (wheel) {
-        case 0: return translation(frontX, height, 1.0f + spec.frontWheelZ) * rotationY(steer) * rotationZ(spin);
+        case 0: return translation(frontX, height, 1.0f + carSpec.frontWheelZ) * rotationY(steer) * rotationZ(spin);
         case 1:
-            return translation(frontX, height, -1.0f - spec.frontWheelZ) * rotationY(steer) * rotationZ(spin) *
+            return translation(frontX, height, -1.0f - carSpec.frontWheelZ) * rotationY(steer) * rotationZ(spin) *
                    rotationX(-180.0f);
-        case 2: return translation(rearX, height, 1.0f + spec.rearWheelZ) * rotationZ(spin);
-        default: return translation(rearX, height, -1.0f - spec.rearWheelZ) * rotationZ(spin) * rotationX(-180.0f);
+        case 2: return translation(rearX, height, 1.0f + carSpec.rearWheelZ) * rotationZ(spin);
+        default: return translation(rearX, height, -1.0f - carSpec.rearWheelZ) * rotationZ(spin) * rotationX(-180.0f);
     }
 }
 
@@ -134,11 +134,11 @@ void drawRaceCars() {
     for (int i = 0; i < RACE_CAR_COUNT; ++i) {
         const RaceCar& car = raceCars[i];
         if (!car.body || car.modelIndex < 0 || car.modelIndex >= CAR_MODEL_COUNT) continue;
-        const CarSpec& spec = carSpecs[car.modelIndex];
+        const CarSpec& carSpec = carSpecs[car.modelIndex];
         const CarModelPair& models = carModels[car.modelIndex];
 
         const Matrix4 body = carBodyMatrix(car.body->getTransform());
-        for (int k = 0; k < 4; ++k) drawLitModel(models.wheel, body, wheelMatrix(car, spec, wheelOrder[k]), k == 0);
+        for (int k = 0; k < 4; ++k) drawLitModel(models.wheel, body, wheelMatrix(car, carSpec, wheelOrder[k]), k == 0);
 
         setBodyReflection(true);
         drawLitModel(models.body, carBodyMatrix(car.body->getTransform()), translation(0.0f, BODY_LIFT, 0.0f), false);

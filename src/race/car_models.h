@@ -1,4 +1,4 @@
-// The car and wheel models, the car specification table and car drawing.
+// The car and wheel models, the table of car ratings and positions, and car drawing.
 #pragma once
 #include "gfx/vecmath.h"
 #include "platform/physics.h"
@@ -45,4 +45,4 @@ void drawRaceCars();
 Matrix4 carBodyMatrix(const PhysTransform& transform);
 // Wheel w's matrix in the body frame: placed from the table, lifted by the
 // suspension, spun and, in front, steered; the -z wheels are mirrored.
-Matrix4 wheelMatrix(const RaceCar& car, const CarSpec& spec, int wheel);
+Matrix4 wheelMatrix(const RaceCar& car, const CarSpec& carSpec, int wheel);

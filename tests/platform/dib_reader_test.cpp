@@ -29,7 +29,7 @@ void put32(std::vector<uint8_t>& out, uint32_t v) {
     put16(out, v >> 16);
 }
 
-struct BmpSpec {
+struct BmpLayout {
     int width = 2;
     int height = 2;
     int bits = 24;
@@ -41,7 +41,7 @@ struct BmpSpec {
 };
 
 // Packs the pixel indices or colours of rows given top row first (y = 0 is the top).
-std::vector<uint8_t> makeBmp(const BmpSpec& s, const std::vector<std::vector<uint32_t>>& rowsTopFirst) {
+std::vector<uint8_t> makeBmp(const BmpLayout& s, const std::vector<std::vector<uint32_t>>& rowsTopFirst) {
     size_t stride = (size_t(s.width) * s.bits + 31) / 32 * 4;
     std::vector<uint8_t> pixels;
     for (int i = 0; i < s.height; ++i) {
@@ -132,12 +132,12 @@ class DibTrueColor : public ::testing::TestWithParam<TrueColorCase> {};
 
 TEST_P(DibTrueColor, RowsComeOutTightAndBottomFirst) {
     const TrueColorCase& c = GetParam();
-    BmpSpec spec;
-    spec.width = c.width;
-    spec.height = c.height;
-    spec.bits = c.bits;
-    spec.topDown = c.topDown;
-    std::vector<uint8_t> file = makeBmp(spec, trueColorRows(c.width, c.height, c.bits));
+    BmpLayout layout;
+    layout.width = c.width;
+    layout.height = c.height;
+    layout.bits = c.bits;
+    layout.topDown = c.topDown;
+    std::vector<uint8_t> file = makeBmp(layout, trueColorRows(c.width, c.height, c.bits));
     RgbImage* image = dibDecode(file.data(), file.size());
     expectPattern(image, c.width, c.height);
     dibFreeImage(image);
@@ -153,35 +153,35 @@ INSTANTIATE_TEST_SUITE_P(Layouts, DibTrueColor,
 TEST(DibReader, PalettesOfEveryDepthAreExpanded) {
     for (int bits : {1, 4, 8}) {
         SCOPED_TRACE(bits);
-        BmpSpec spec;
-        spec.width = 5;   // odd, so rows end inside a byte and need padding
-        spec.height = 3;
-        spec.bits = bits;
+        BmpLayout layout;
+        layout.width = 5;   // odd, so rows end inside a byte and need padding
+        layout.height = 3;
+        layout.bits = bits;
         int colors = 1 << bits;
-        for (int i = 0; i < colors; ++i) spec.palette.push_back({uint8_t(i * 3), uint8_t(255 - i), uint8_t(i ^ 0x55)});
+        for (int i = 0; i < colors; ++i) layout.palette.push_back({uint8_t(i * 3), uint8_t(255 - i), uint8_t(i ^ 0x55)});
         std::vector<std::vector<uint32_t>> rows(3, std::vector<uint32_t>(5));
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 5; ++x) rows[y][x] = uint32_t(x + 5 * y) % uint32_t(colors);
         for (bool topDown : {false, true}) {
-            spec.topDown = topDown;
-            std::vector<uint8_t> file = makeBmp(spec, rows);
+            layout.topDown = topDown;
+            std::vector<uint8_t> file = makeBmp(layout, rows);
             RgbImage* image = dibDecode(file.data(), file.size());
             ASSERT_NE(image, nullptr);
             for (int y = 0; y < 3; ++y)
-                for (int x = 0; x < 5; ++x) EXPECT_EQ(pixelAt(image, x, y), spec.palette[rows[y][x]]);
+                for (int x = 0; x < 5; ++x) EXPECT_EQ(pixelAt(image, x, y), layout.palette[rows[y][x]]);
             dibFreeImage(image);
         }
     }
 }
 
 TEST(DibReader, OldCoreHeaderWithThreeBytePalette) {
-    BmpSpec spec;
-    spec.coreHeader = true;
-    spec.bits = 8;
-    spec.width = 3;
-    spec.height = 2;
-    for (int i = 0; i < 256; ++i) spec.palette.push_back({uint8_t(i), uint8_t(i / 2), 9});
-    std::vector<uint8_t> file = makeBmp(spec, {{1, 2, 3}, {200, 201, 202}});
+    BmpLayout layout;
+    layout.coreHeader = true;
+    layout.bits = 8;
+    layout.width = 3;
+    layout.height = 2;
+    for (int i = 0; i < 256; ++i) layout.palette.push_back({uint8_t(i), uint8_t(i / 2), 9});
+    std::vector<uint8_t> file = makeBmp(layout, {{1, 2, 3}, {200, 201, 202}});
     RgbImage* image = dibDecode(file.data(), file.size());
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(pixelAt(image, 2, 0), (Rgb{3, 1, 9}));
@@ -190,12 +190,12 @@ TEST(DibReader, OldCoreHeaderWithThreeBytePalette) {
 }
 
 TEST(DibReader, SixteenBitsAndBitFieldMasks) {
-    BmpSpec spec;
-    spec.width = 3;
-    spec.height = 1;
-    spec.bits = 16;
+    BmpLayout layout;
+    layout.width = 3;
+    layout.height = 1;
+    layout.bits = 16;
     // 5-5-5: full red, full green, full blue.
-    std::vector<uint8_t> file = makeBmp(spec, {{0x7C00, 0x03E0, 0x001F}});
+    std::vector<uint8_t> file = makeBmp(layout, {{0x7C00, 0x03E0, 0x001F}});
     RgbImage* image = dibDecode(file.data(), file.size());
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(pixelAt(image, 0, 0), (Rgb{255, 0, 0}));
@@ -204,9 +204,9 @@ TEST(DibReader, SixteenBitsAndBitFieldMasks) {
     dibFreeImage(image);
 
     // 5-6-5 through masks.
-    spec.compression = 3;
-    spec.masks = {0xF800, 0x07E0, 0x001F};
-    file = makeBmp(spec, {{0xF800, 0x07E0, 0x0010}});
+    layout.compression = 3;
+    layout.masks = {0xF800, 0x07E0, 0x001F};
+    file = makeBmp(layout, {{0xF800, 0x07E0, 0x0010}});
     image = dibDecode(file.data(), file.size());
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(pixelAt(image, 0, 0), (Rgb{255, 0, 0}));
@@ -215,9 +215,9 @@ TEST(DibReader, SixteenBitsAndBitFieldMasks) {
     dibFreeImage(image);
 
     // 32 bits with the channels in unusual places.
-    spec.bits = 32;
-    spec.masks = {0x000000FF, 0x0000FF00, 0x00FF0000};
-    file = makeBmp(spec, {{0x00112233, 0x00FF0000, 0x000000FF}});
+    layout.bits = 32;
+    layout.masks = {0x000000FF, 0x0000FF00, 0x00FF0000};
+    file = makeBmp(layout, {{0x00112233, 0x00FF0000, 0x000000FF}});
     image = dibDecode(file.data(), file.size());
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(pixelAt(image, 0, 0), (Rgb{0x33, 0x22, 0x11}));
@@ -227,12 +227,12 @@ TEST(DibReader, SixteenBitsAndBitFieldMasks) {
 }
 
 TEST(DibReader, PaletteIndexPastAShortPaletteIsBlack) {
-    BmpSpec spec;
-    spec.bits = 8;
-    spec.width = 2;
-    spec.height = 1;
-    spec.palette = {{1, 2, 3}, {4, 5, 6}};
-    std::vector<uint8_t> file = makeBmp(spec, {{1, 250}});
+    BmpLayout layout;
+    layout.bits = 8;
+    layout.width = 2;
+    layout.height = 1;
+    layout.palette = {{1, 2, 3}, {4, 5, 6}};
+    std::vector<uint8_t> file = makeBmp(layout, {{1, 250}});
     RgbImage* image = dibDecode(file.data(), file.size());
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(pixelAt(image, 0, 0), (Rgb{4, 5, 6}));
@@ -241,7 +241,7 @@ TEST(DibReader, PaletteIndexPastAShortPaletteIsBlack) {
 }
 
 TEST(DibReader, RefusesWhatItCannotRead) {
-    BmpSpec base;
+    BmpLayout base;
     base.width = 3;
     base.height = 2;
     std::vector<uint8_t> good = makeBmp(base, trueColorRows(3, 2, 24));
@@ -281,13 +281,13 @@ TEST(DibReader, RefusesWhatItCannotRead) {
 }
 
 TEST(DibReader, EveryTruncationIsRefused) {
-    BmpSpec spec;
-    spec.width = 3;
-    spec.height = 2;
-    spec.bits = 8;
-    for (int i = 0; i < 4; ++i) spec.palette.push_back({uint8_t(i), 0, 0});
+    BmpLayout layout;
+    layout.width = 3;
+    layout.height = 2;
+    layout.bits = 8;
+    for (int i = 0; i < 4; ++i) layout.palette.push_back({uint8_t(i), 0, 0});
     for (const std::vector<uint8_t>& file :
-         {makeBmp(spec, {{0, 1, 2}, {3, 2, 1}}), makeBmp(BmpSpec{}, trueColorRows(2, 2, 24))}) {
+         {makeBmp(layout, {{0, 1, 2}, {3, 2, 1}}), makeBmp(BmpLayout{}, trueColorRows(2, 2, 24))}) {
         for (size_t length = 0; length < file.size(); ++length) {
             // A copy of exactly this length, so a sanitizer sees any over-read.
             std::vector<uint8_t> cut(file.begin(), file.begin() + length);
@@ -321,8 +321,8 @@ TEST(DibReader, FileFailuresShowOneMessageCaptionedError) {
     EXPECT_EQ(shown[0].caption, "Error");
     EXPECT_NE(shown[0].text.find("bad.bmp"), std::string::npos);
 
-    BmpSpec spec;
-    std::vector<uint8_t> file = makeBmp(spec, trueColorRows(2, 2, 24));
+    BmpLayout layout;
+    std::vector<uint8_t> file = makeBmp(layout, trueColorRows(2, 2, 24));
     std::string good = dir.file("good.bmp");
     f = std::fopen(good.c_str(), "wb");
     std::fwrite(file.data(), 1, file.size(), f);

@@ -12,7 +12,7 @@ TEST(CarSpecs, TheTableIsFilledExactlyAsGiven) {
     fillCarSpecs();
     struct Row {
         int car;
-        CarSpec spec;
+        CarSpec carSpec;
     };
     const Row rows[] = {
         {0, {0.50f, 0.52f, 0.53f, -1.28f, -0.07f, -0.87f, -0.05f, 0.00f, -3.44f, 0.63f, -0.30f}},
@@ -23,7 +23,7 @@ TEST(CarSpecs, TheTableIsFilledExactlyAsGiven) {
         {11, {0.66f, 0.67f, 0.68f, -0.70f, 0.18f, -0.79f, 0.18f, 0.06f, -3.70f, 0.70f, -0.27f}},
     };
     for (const Row& r : rows) {
-        const float* want = &r.spec.power;
+        const float* want = &r.carSpec.power;
         const float* got = &carSpecs[r.car].power;
         for (int f = 0; f < 11; ++f) EXPECT_EQ(got[f], want[f]) << "car " << r.car << " column " << f;
     }
