@@ -40,9 +40,8 @@ struct Ms3dBuilder {
     std::vector<uint8_t> trailer;   // joints and the like, which the loader ignores
 
     std::vector<uint8_t> bytes() const {
-        std::vector<uint8_t> out;
         const char id[] = "MS3D000000";
-        out.insert(out.end(), id, id + 10);
+        std::vector<uint8_t> out(id, id + 10);
         put32(out, uint32_t(version));
         put16(out, uint16_t(vertices.size()));
         for (const V& v : vertices) {
