@@ -141,7 +141,7 @@ void drawRaceCars() {
         for (int k = 0; k < 4; ++k) drawLitModel(models.wheel, body, wheelMatrix(car, carSpec, wheelOrder[k]), k == 0);
 
         setBodyReflection(true);
-        drawLitModel(models.body, carBodyMatrix(car.body->getTransform()), translation(0.0f, BODY_LIFT, 0.0f), false);
+        drawLitModel(models.body, body, translation(0.0f, BODY_LIFT, 0.0f), false);
         setBodyReflection(false);
     }
 }

@@ -47,6 +47,8 @@ void RaceCar::applyPhysics(Controller& controller) {
     const PhysVector3 velocity = body->getVelocity();
     const PhysVector3 forward = t0.rotation.row(0);
     const PhysVector3 up = makePhysVector3(0.0f, 1.0f, 0.0f);
+    // The body's speed for the cornering loss and the grip, the same for every wheel.
+    const float bodySpeed = float(vectorLength(velocity));
 
     PhysVector3 force, torque;
     body->beginSensorIteration();
@@ -105,13 +107,12 @@ void RaceCar::applyPhysics(Controller& controller) {
         lateral[1] = 0.0f;
 
         // Cornering eats into the drive.
-        float speed = float(vectorLength(velocity));
         if (engineForce > 1.0f) {
-            engineForce -= absFloat(speed * speed * steering) * ENGINE_LOSS * timeFactor;
+            engineForce -= absFloat(bodySpeed * bodySpeed * steering) * ENGINE_LOSS * timeFactor;
             if (engineForce < 0.0f) engineForce = 0.0f;
         }
 
-        float grip = 1.0f - GRIP_SLOPE * (2.0f * std::sqrt(speed)) * absFloat(steering);
+        float grip = 1.0f - GRIP_SLOPE * (2.0f * std::sqrt(bodySpeed)) * absFloat(steering);
         frontGripFactor = std::max(grip, 0.6f);
         rearGripFactor = std::max(grip, 0.35f);
         rearGrip = rearGripFactor;
