@@ -12,6 +12,20 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
+namespace {
+
+// Bytes of one sample frame; 0 for a format OpenAL would not take.
+int frameBytes(ALenum format) {
+    switch (format) {
+    case AL_FORMAT_MONO8: return 1;
+    case AL_FORMAT_MONO16: case AL_FORMAT_STEREO8: return 2;
+    case AL_FORMAT_STEREO16: return 4;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
 void loadWavSamples(const char* file, ALenum& format, ALvoid*& samples, ALsizei& size, ALsizei& frequency) {
     std::string path = gamePath(file ? file : "");
     ALenum loadedFormat = 0;
@@ -21,9 +35,15 @@ void loadWavSamples(const char* file, ALenum& format, ALvoid*& samples, ALsizei&
     ALboolean fileLoops = AL_FALSE;   // the file's own loop flag; the caller decides
     alutLoadWAVFile(reinterpret_cast<ALbyte*>(path.data()), &loadedFormat, &loadedSamples, &loadedSize,
                     &loadedFrequency, &fileLoops);
+    int frame = frameBytes(loadedFormat);
+    if (loadedSamples && (frame == 0 || loadedFrequency <= 0)) {
+        alutUnloadWAV(loadedFormat, loadedSamples, loadedSize, loadedFrequency);
+        loadedSamples = nullptr;
+    }
     if (!loadedSamples) {
-        // freealut leaves its out-values untouched when it fails; OpenAL would
-        // refuse them and keep the error for the next check to find.
+        // freealut leaves its out-values untouched when it fails, and passes on
+        // a rate of 0; OpenAL would refuse them and keep the error for the next
+        // check to find.
         format = AL_FORMAT_MONO16;
         samples = nullptr;
         size = 0;
@@ -32,7 +52,8 @@ void loadWavSamples(const char* file, ALenum& format, ALvoid*& samples, ALsizei&
     }
     format = loadedFormat;
     samples = loadedSamples;
-    size = loadedSize;
+    // A data chunk that ends inside a sample frame: OpenAL takes whole frames only.
+    size = loadedSize - loadedSize % frame;
     frequency = loadedFrequency;
 }
 

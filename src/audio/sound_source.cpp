@@ -260,7 +260,11 @@ void SoundSource::update() {
         continueAfterEnd(buffer, decoded);
         alSourceQueueBuffers(source, 1, &buffer);
         if (!checkAlError()) return;
-        if (!looped) stopAndRewind();
+        if (!looped) {
+            // The rewind leaves every buffer pending: none is left to unqueue.
+            stopAndRewind();
+            return;
+        }
     }
 }
 

@@ -49,8 +49,14 @@ void buildMipmaps(int components, int width, int height, const uint8_t* pixels) 
         return;
     }
     std::vector<uint8_t> scaled(size_t(scaledWidth) * size_t(scaledHeight) * size_t(components));
+    // The scaler writes its rows by the pack alignment: at GL's 4, RGB rows of
+    // one or two pixels would be padded past the tight buffer.
+    GLint packAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
     gluScaleImage(format, width, height, GL_UNSIGNED_BYTE, pixels, scaledWidth, scaledHeight, GL_UNSIGNED_BYTE,
                   scaled.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
     gluBuild2DMipmaps(GL_TEXTURE_2D, components, scaledWidth, scaledHeight, format, GL_UNSIGNED_BYTE, scaled.data());
 }
 

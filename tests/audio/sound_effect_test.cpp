@@ -106,6 +106,14 @@ TEST_F(SoundEffectTest, BadFilesGiveSilentEffectsAndLeaveNoError) {
         while ((n = std::fread(block, 1, sizeof block, f)) > 0) goodBytes.append(block, n);
         std::fclose(f);
     }
+    auto patched32 = [](std::string bytes, size_t offset, uint32_t value) {
+        for (int i = 0; i < 4; ++i) bytes[offset + i] = char(value >> (8 * i));
+        return bytes;
+    };
+    // Whole files whose header OpenAL would refuse: a data chunk that ends inside
+    // a 16-bit sample, and a sample rate of 0.
+    std::string oddData = patched32(patched32(goodBytes.substr(0, 44 + 101), 40, 101), 4, 36 + 101);
+    std::string noRate = patched32(goodBytes, 24, 0);
     struct BadFile {
         const char* name;
         std::string bytes;
@@ -119,6 +127,8 @@ TEST_F(SoundEffectTest, BadFilesGiveSilentEffectsAndLeaveNoError) {
         {"header-only.wav", goodBytes.substr(0, 44), true},
         {"cut-in-data.wav", goodBytes.substr(0, 44 + 101), true},
         {"cut-in-fmt.wav", goodBytes.substr(0, 30), true},
+        {"odd-data.wav", oddData, true},
+        {"rate-0.wav", noRate, true},
     };
     for (const BadFile& f : files) {
         SCOPED_TRACE(f.name);

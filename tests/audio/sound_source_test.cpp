@@ -223,6 +223,24 @@ TEST_F(SoundSourceTest, StreamOnceStopsAndRewindsWhenTheDecoderReachesTheEnd) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// Both chunks played out before the frame's update: the stop and rewind at the
+// end of the file leaves no finished buffer, so the update must not unqueue another.
+TEST_F(SoundSourceTest, StreamOnceThatRanDryStopsWithoutAnError) {
+    std::string path = ogg("dry.ogg", (chunk + chunk / 2) / 4);
+    SoundSource music;
+    ASSERT_TRUE(music.open(path, false, true));
+    alSourcef(music.source, AL_PITCH, 4.0f);
+    music.play();
+    for (int waited = 0; waited < 3000 && sourceInt(music.source, AL_SOURCE_STATE) == AL_PLAYING; waited += 10)
+        sleepMs(10);
+    ASSERT_EQ(sourceInt(music.source, AL_BUFFERS_PROCESSED), 2);
+    music.update();
+    EXPECT_EQ(sourceInt(music.source, AL_SOURCE_STATE), AL_INITIAL);
+    EXPECT_EQ(sourceInt(music.source, AL_BUFFERS_QUEUED), 2);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
 TEST_F(SoundSourceTest, StopKeepsTheDecoderPlaceAndStopAndRewindGoesBack) {
     std::string path = ogg("race.ogg", 4 * chunk / 4);
     SoundSource music;

@@ -151,6 +151,36 @@ TEST_F(TextureGl, RowsThatAreNotWholeWordsDoNotSkew) {
     }
 }
 
+// A narrow RGB image whose height is no power of two is resampled before the
+// upload. The game leaves GL's pack alignment at 4, which the resampler uses for
+// its output: rows of 2 RGB pixels must still come out 6 bytes apart.
+TEST_F(TextureGl, ResampledNarrowImageKeepsItsColumns) {
+    TempDir dir;
+    gen::Image image(2, 3, 3);
+    for (int y = 0; y < 3; ++y) {
+        image.at(0, y)[0] = 255;   // red column
+        image.at(1, y)[1] = 255;   // green column
+    }
+    ASSERT_TRUE(gen::writeBmp(dir.file("narrow.bmp"), image));
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    GLuint texture = loadBmpTexture(dir.file("narrow.bmp").c_str());
+    GLint packAlignment = 0;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    EXPECT_EQ(packAlignment, 4);   // left as the game had it
+    ASSERT_NE(texture, 0u);
+    ASSERT_EQ(levelParameter(texture, GL_TEXTURE_WIDTH), 2);
+    ASSERT_EQ(levelParameter(texture, GL_TEXTURE_HEIGHT), 4);
+    std::vector<uint8_t> level(2 * 4 * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, level.data());
+    const uint8_t expected[2][3] = {{255, 0, 0}, {0, 255, 0}};
+    for (int row = 0; row < 4; ++row)
+        for (int x = 0; x < 2; ++x)
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(level[(size_t(row) * 2 + x) * 3 + c], expected[x][c]) << "row " << row << " x " << x;
+    glDeleteTextures(1, &texture);
+}
+
 TEST_F(TextureGl, SlotTablesAreAllOrNothing) {
     TempDir dir;
     writeNumberedBitmaps(dir.path(), TEXTURE_SLOTS);
