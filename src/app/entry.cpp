@@ -122,18 +122,29 @@ bool mainLoopPass(int& exitCode) {
     return !done;
 }
 
-namespace {
-
 std::string statisticsPageUrl() {
     std::string address = statisticsPageAddress();
     if (address.empty() || address.find("://") != std::string::npos) return address;
     std::error_code ec;
     auto absolute = std::filesystem::absolute(address, ec);
     if (ec) return std::string();
-    return "file://" + absolute.string();
+    // A space, '#', '%' or '?' in the game's folder would otherwise end or
+    // change the path the browser reads.
+    std::string url = "file://";
+    static const char hex[] = "0123456789ABCDEF";
+    for (unsigned char c : absolute.string()) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                     c == '-' || c == '.' || c == '_' || c == '~';
+        if (plain) {
+            url += char(c);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 15];
+        }
+    }
+    return url;
 }
-
-}  // namespace
 
 int gameMain() {
     loadSettings();

@@ -1,6 +1,8 @@
 // Program entry and shutdown: start-up in a fixed order, the main loop, and
 // the way down again. Also the sixteen sound effects the whole game shares.
 #pragma once
+#include <string>
+
 #include "audio/sound_effect.h"
 
 extern SoundEffect engineSounds[4];
@@ -16,6 +18,9 @@ extern SoundEffect menuHoverSound;
 
 // The address opened in the browser when the main loop ends ("" opens nothing).
 const char* statisticsPageAddress();
+// That address as the browser is given it: a bare file name becomes a file URL
+// under the working directory.
+std::string statisticsPageUrl();
 
 // The whole program; returns the exit code.
 int gameMain();

@@ -27,7 +27,14 @@ void activate() {
         }
         musicVolumeRamp = -1.5f;
     }
-    if (fullscreen) platformChangeDisplayMode(screenWidth, screenHeight, colorBits);
+    // The game draws at the resolution read at start until it is restarted, so
+    // the display goes back to that mode even after the Options screen changed
+    // screenWidth and screenHeight.
+    if (fullscreen) {
+        int width, height;
+        resolutionSize(resolutionIndex, width, height);
+        platformChangeDisplayMode(width, height, colorBits);
+    }
 }
 
 void deactivate() {

@@ -50,6 +50,8 @@ career="$(od -An -v -tx1 "$work/game/base/career.inf" | tr -d ' \n')"
 expect_career="01000000$(printf '00000000%.0s' $(seq 119))0100000000000000fa000000"
 [ "$career" = "$expect_career" ] || fail "career bytes: $career"
 
+# The opener runs detached from the game, so its record may land just after the game has gone.
+for _ in $(seq 50); do [ -s "$work/opened" ] && break; sleep 0.1; done
 [ -f "$work/opened" ] || fail "the statistics page was not opened"
 [ "$(wc -l < "$work/opened")" -eq 1 ] || fail "the statistics page was opened more than once"
 grep -q "^file://$work/game/base/quellon.html\$" "$work/opened" || fail "opened: $(cat "$work/opened")"
