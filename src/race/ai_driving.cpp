@@ -131,13 +131,7 @@ void RaceCar::updateAi(float dt) {
         fire.emitting = true;
     }
 
-    if (countdownActive) {
-        engineForce = 0.01f;
-        steering = 0.0f;
-        PhysVector3 zero;
-        body->setVelocity(zero);
-        body->setAngularMomentum(zero);
-    }
+    if (countdownActive) holdForCountdown(*this);
 
     // After the player's finish the computer cars coast to a stop, wheels straight.
     if (raceFinished) {

@@ -92,6 +92,14 @@ bool speedBandDrive(float speed, float power, float boost, float& force, int32_t
     return true;
 }
 
+void holdForCountdown(RaceCar& car) {
+    car.engineForce = 0.01f;
+    car.steering = 0.0f;
+    PhysVector3 zero;
+    car.body->setVelocity(zero);
+    car.body->setAngularMomentum(zero);
+}
+
 float forceAgainstMotion(float speed, bool movingForward, float forwardSize, float backwardSize) {
     float scale = speed >= 1.0f ? 1.0f : std::sqrt(speed);
     return movingForward ? -forwardSize * scale : backwardSize * scale;
@@ -229,14 +237,7 @@ void RaceCar::updatePlayer(float dt) {
         smoke.emitting = true;
     }
 
-    // The countdown holds the car where it stands.
-    if (countdownActive) {
-        engineForce = 0.01f;
-        steering = 0.0f;
-        PhysVector3 zero;
-        body->setVelocity(zero);
-        body->setAngularMomentum(zero);
-    }
+    if (countdownActive) holdForCountdown(*this);
 
     // After the finish the car brakes while turning fully left.
     if (raceFinished) {

@@ -36,6 +36,8 @@ bool speedBandDrive(float speed, float power, float boost, float& force, int32_t
 // A force against the motion: forwardSize (against a car moving forward) or
 // backwardSize (against one rolling backward), scaled by sqrt(speed) below 1.
 float forceAgainstMotion(float speed, bool movingForward, float forwardSize, float backwardSize);
+// The start countdown holds a car where it stands: no drive, wheels straight, no motion.
+void holdForCountdown(RaceCar& car);
 // Whether the car's velocity points within a right angle of its forward axis.
 bool isMovingForward(const PhysVector3& velocity, const PhysVector3& forward);
 // Whether an effect's source is playing.
