@@ -6,29 +6,21 @@
 #include <cmath>
 
 #include "models_support.h"
+#include "race/car_models.h"
 
 using namespace modeltest;
 
 namespace {
 
-// The wheel and exhaust columns of the car table, cars 0 to 11.
-struct Row {
-    float frontWheelX, frontWheelZ, rearWheelX, rearWheelZ, wheelY, exhaustX, exhaustZ, exhaustY;
-};
-const Row kTable[12] = {
-    {-1.28f, -0.07f, -0.87f, -0.05f, 0.00f, -3.44f, 0.63f, -0.30f},
-    {-1.36f, -0.05f, -1.25f, -0.05f, 0.05f, -2.44f, 0.71f, -0.30f},
-    {-1.04f, -0.12f, -1.09f, -0.08f, 0.04f, -2.30f, 0.73f, -0.43f},
-    {-0.72f, 0.15f, -0.86f, 0.16f, 0.03f, -3.56f, 0.70f, -0.33f},
-    {-1.25f, 0.10f, -0.80f, 0.15f, 0.00f, -3.40f, 0.64f, -0.36f},
-    {-1.21f, -0.05f, -0.92f, -0.03f, 0.00f, -2.64f, 0.68f, -0.25f},
-    {-1.25f, -0.03f, -0.98f, -0.01f, 0.10f, -2.74f, 0.66f, -0.32f},
-    {-0.77f, 0.15f, -0.87f, 0.16f, 0.02f, -3.57f, 0.76f, -0.31f},
-    {-1.43f, -0.04f, -1.07f, -0.03f, -0.04f, -2.81f, 0.75f, -0.25f},
-    {-0.76f, 0.08f, -1.08f, 0.10f, 0.03f, -2.98f, 0.71f, -0.20f},
-    {-1.26f, -0.15f, -1.01f, -0.16f, -0.05f, -2.68f, 0.54f, -0.50f},
-    {-0.70f, 0.18f, -0.79f, 0.18f, 0.06f, -3.70f, 0.70f, -0.27f},
-};
+// The wheel and exhaust columns of the game's own car table, cars 0 to 11.
+const CarSpec* carTable() {
+    static bool filled = false;
+    if (!filled) {
+        fillCarSpecs();
+        filled = true;
+    }
+    return carSpecs;
+}
 
 // The body is drawn 0.15 above the body origin, so everything below is in the
 // body model's own coordinates. At rest the springs leave a compression near 0.82.
@@ -41,7 +33,7 @@ struct Wheel {
 
 // Wheel i (0 front +z, 1 front -z, 2 rear +z, 3 rear -z) as the race places it.
 V3 raceWheel(int car, int i, float compression) {
-    const Row& r = kTable[car];
+    const CarSpec& r = carTable()[car];
     bool front = i < 2;
     float side = i % 2 == 0 ? 1.0f : -1.0f;
     return {front ? 3 + r.frontWheelX : -3 - r.rearWheelX, 0.45f - compression + r.wheelY - kLift,
@@ -50,7 +42,7 @@ V3 raceWheel(int car, int i, float compression) {
 // And as the garage places it (the body there is drawn without the lift).
 V3 garageWheel(int car, int i) {
     V3 w = raceWheel(car, i, 0);
-    w.y = -0.48f + kTable[car].wheelY;
+    w.y = -0.48f + carTable()[car].wheelY;
     return w;
 }
 
@@ -153,7 +145,7 @@ TEST_P(CarTest, ExhaustTipsAreWhereTheTableSaysAndFreeToBlow) {
     const CarFiles f = load(car);
     ASSERT_TRUE(f.body.ok());
     TriangleSet body(f.body);
-    const Row& r = kTable[car];
+    const CarSpec& r = carTable()[car];
     for (float side : {1.0f, -1.0f}) {
         // The particle emitters sit at the table's point in the body frame.
         V3 tip{r.exhaustX, r.exhaustY - kLift, side * r.exhaustZ};
