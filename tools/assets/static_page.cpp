@@ -66,12 +66,8 @@ const char* const kPage = R"html(<!DOCTYPE html>
 
 bool writeStaticPage(const std::string& base) {
     const std::string path = base + "/quellon.html";
-    if (!gen::makeParentDirs(path)) return false;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
     const std::string page = kPage;
-    bool ok = std::fwrite(page.data(), 1, page.size(), f) == page.size();
-    return (std::fclose(f) == 0) && ok;
+    return gen::writeFile(path, page.data(), page.size());
 }
 
 }  // namespace art

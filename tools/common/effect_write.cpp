@@ -35,11 +35,7 @@ bool writeEffectFile(const std::string& path, const EffectParams& p) {
     f32(p.speedDecay);
     f32(p.initialLife);
     i32(p.blendMode);
-    if (!makeParentDirs(path)) return false;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    return (std::fclose(f) == 0) && ok;
+    return writeFile(path, out);
 }
 
 }  // namespace gen

@@ -15,16 +15,16 @@ void put32(std::vector<uint8_t>& out, uint32_t v) {
     put16(out, v >> 16);
 }
 
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+}  // namespace
+
+bool writeFile(const std::string& path, const void* bytes, size_t size) {
     if (!makeParentDirs(path)) return false;
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    bool ok = std::fwrite(bytes, 1, size, f) == size;
     ok = (std::fclose(f) == 0) && ok;
     return ok;
 }
-
-}  // namespace
 
 bool makeParentDirs(const std::string& path) {
     std::error_code ec;

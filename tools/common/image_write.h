@@ -3,6 +3,7 @@
 // written bottom row first, as both readers expect.
 #pragma once
 #include <cstdint>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,10 @@ struct Image {
 bool writeBmp(const std::string& path, const Image& image);   // 24-bit, alpha dropped
 bool writeTga(const std::string& path, const Image& image);   // 24 or 32 bits by channels
 bool makeParentDirs(const std::string& path);
+// Writes bytes to path (parent folders created); false unless every byte was written.
+bool writeFile(const std::string& path, const void* bytes, size_t size);
+inline bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    return writeFile(path, bytes.data(), bytes.size());
+}
 
 }  // namespace gen

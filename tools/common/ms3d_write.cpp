@@ -141,13 +141,7 @@ std::vector<uint8_t> ms3dBytes(const Ms3dModel& m) {
 
 bool writeMs3d(const std::string& path, const Ms3dModel& model) {
     if (!ms3dProblem(model).empty()) return false;
-    if (!makeParentDirs(path)) return false;
-    const std::vector<uint8_t> bytes = ms3dBytes(model);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = (std::fclose(f) == 0) && ok;
-    return ok;
+    return writeFile(path, ms3dBytes(model));
 }
 
 }  // namespace gen

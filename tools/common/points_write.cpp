@@ -18,15 +18,6 @@ void putFloat(std::vector<uint8_t>& out, float f) {
     put32(out, v);
 }
 
-bool writeAll(const std::string& path, const std::vector<uint8_t>& bytes) {
-    if (!makeParentDirs(path)) return false;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = (std::fclose(f) == 0) && ok;
-    return ok;
-}
-
 }  // namespace
 
 bool writeCourse(const std::string& path, const std::vector<CoursePoint>& points) {
@@ -39,7 +30,7 @@ bool writeCourse(const std::string& path, const std::vector<CoursePoint>& points
         putInt(out, p.w);
         putInt(out, p.tag);
     }
-    return writeAll(path, out);
+    return writeFile(path, out);
 }
 
 bool writeMapObjects(const std::string& path, const std::vector<MapObjectRecord>& objects) {
@@ -51,7 +42,7 @@ bool writeMapObjects(const std::string& path, const std::vector<MapObjectRecord>
         putInt(out, o.y);
         putInt(out, o.z);
     }
-    return writeAll(path, out);
+    return writeFile(path, out);
 }
 
 bool writeSpawnPoints(const std::string& path, const std::vector<SpawnPointRecord>& points) {
@@ -62,7 +53,7 @@ bool writeSpawnPoints(const std::string& path, const std::vector<SpawnPointRecor
         putFloat(out, p.y);
         putFloat(out, p.z);
     }
-    return writeAll(path, out);
+    return writeFile(path, out);
 }
 
 }  // namespace gen

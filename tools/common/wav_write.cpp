@@ -7,7 +7,6 @@
 namespace gen {
 
 bool writeWav(const std::string& path, const std::vector<int16_t>& samples, int channels, int sampleRate) {
-    if (!makeParentDirs(path)) return false;
     std::vector<uint8_t> out;
     auto put16 = [&](uint32_t v) { out.push_back(uint8_t(v)); out.push_back(uint8_t(v >> 8)); };
     auto put32 = [&](uint32_t v) { put16(v & 0xffff); put16(v >> 16); };
@@ -25,10 +24,7 @@ bool writeWav(const std::string& path, const std::vector<int16_t>& samples, int 
     out.insert(out.end(), {'d', 'a', 't', 'a'});
     put32(dataBytes);
     for (int16_t s : samples) put16(uint16_t(s));
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    return (std::fclose(f) == 0) && ok;
+    return writeFile(path, out);
 }
 
 }  // namespace gen
