@@ -8,14 +8,14 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/frame.h"
-#include "app/globals.h"
-#include "app/settings.h"
-#include "frontend/race_selection.h"
 #include "platform/physics.h"
 #include "race/lifecycle.h"
 #include "race/race_car.h"
 #include "race/waypoints.h"
+#include "state/frame_clock.h"
+#include "state/game_state.h"
+#include "state/race_selection.h"
+#include "state/settings.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
 #include "app/entry.h"
+#include "audio/game_sounds.h"
+#include "state/camera_state.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -8,36 +10,19 @@
 #include <string>
 
 #include "app/frame.h"
-#include "app/globals.h"
-#include "app/settings.h"
 #include "app/window.h"
 #include "app/winproc.h"
 #include "audio/sound_source.h"
 #include "platform/platform.h"
 #include "race/lifecycle.h"
+#include "state/game_state.h"
+#include "state/settings.h"
 
 #ifndef QUELLON_STATS_URL
 #define QUELLON_STATS_URL ""
 #endif
 
-int32_t gameState = 1;
-bool keys[256] = {};
-bool windowActive = true;
-bool quitRequested = false;
-bool showFps = false;
-bool keyLatch = false;
-int32_t cameraMode = 0;
 
-SoundEffect engineSounds[4];
-SoundEffect crashSound0, crashSound1, crashSound2, crashSound3;
-SoundEffect skidSound;
-SoundEffect checkpointSound;
-SoundEffect engineOffThrottleSound;
-SoundEffect gearSound;
-SoundEffect nitroSound;
-SoundEffect windSound;
-SoundEffect menuClickSound;
-SoundEffect menuHoverSound;
 
 namespace {
 

@@ -1,20 +1,7 @@
 // Program entry and shutdown: start-up in a fixed order, the main loop, and
-// the way down again. Also the sixteen sound effects the whole game shares.
+// the way down again.
 #pragma once
 #include <string>
-
-#include "audio/sound_effect.h"
-
-extern SoundEffect engineSounds[4];
-extern SoundEffect crashSound0, crashSound1, crashSound2, crashSound3;
-extern SoundEffect skidSound;
-extern SoundEffect checkpointSound;
-extern SoundEffect engineOffThrottleSound;
-extern SoundEffect gearSound;
-extern SoundEffect nitroSound;
-extern SoundEffect windSound;
-extern SoundEffect menuClickSound;
-extern SoundEffect menuHoverSound;
 
 // The address opened in the browser when the main loop ends ("" opens nothing).
 const char* statisticsPageAddress();

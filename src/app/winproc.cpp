@@ -1,13 +1,13 @@
 #include "app/winproc.h"
 
 #include "app/frame.h"
-#include "app/globals.h"
-#include "app/settings.h"
 #include "app/window.h"
 #include "audio/music_fade.h"
 #include "audio/sound_source.h"
 #include "frontend/menu_controller.h"
 #include "gfx/render_targets.h"
+#include "state/game_state.h"
+#include "state/settings.h"
 
 namespace {
 

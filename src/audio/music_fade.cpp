@@ -1,9 +1,9 @@
 #include "audio/music_fade.h"
 
-#include "app/entry.h"
-#include "app/frame.h"
-#include "app/settings.h"
+#include "audio/game_sounds.h"
 #include "audio/sound_source.h"
+#include "state/frame_clock.h"
+#include "state/settings.h"
 
 float musicVolumeRamp = -1.5f;
 bool menuMusicPending = false;

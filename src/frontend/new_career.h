@@ -1,5 +1,6 @@
-// A new career and the menu reset.
+// A new career, from the career menu's "New game".
 #pragma once
 
-void randomizeMenuOffsets();
-void resetMenuState();
+// Puts the career back to its beginning (the race slots' flags are kept) and
+// saves it at once.
+void startNewCareer();

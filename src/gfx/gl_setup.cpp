@@ -5,17 +5,18 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/frame.h"
-#include "app/globals.h"
-#include "frontend/race_selection.h"
 #include "gfx/gl_ext.h"
 #include "gfx/particles.h"
 #include "gfx/render_targets.h"
+#include "gfx/scene_models.h"
 #include "gfx/shaders.h"
 #include "gfx/text.h"
 #include "gfx/texture.h"
 #include "platform/platform.h"
 #include "platform/random.h"
+#include "state/frame_clock.h"
+#include "state/game_state.h"
+#include "state/race_selection.h"
 
 bool multitextureSupported = false;
 

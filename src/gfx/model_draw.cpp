@@ -8,7 +8,7 @@
 #include "gfx/render_targets.h"
 #include "gfx/texture.h"
 #include "gfx/vecmath.h"
-#include "race/camera.h"
+#include "state/camera_state.h"
 
 namespace {
 

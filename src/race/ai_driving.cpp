@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/entry.h"
-#include "app/frame.h"
-#include "frontend/race_selection.h"
+#include "audio/game_sounds.h"
 #include "gfx/particles.h"
 #include "race/heading.h"
 #include "race/lifecycle.h"
 #include "race/player_driving.h"
 #include "race/waypoints.h"
+#include "state/frame_clock.h"
+#include "state/race_selection.h"
 
 float aiSkid = 0.0f;
 

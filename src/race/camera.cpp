@@ -6,19 +6,16 @@
 
 #include <cmath>
 
-#include "app/entry.h"
-#include "app/frame.h"
-#include "app/globals.h"
+#include "audio/game_sounds.h"
 #include "race/heading.h"
 #include "race/lifecycle.h"
 #include "race/race_car.h"
+#include "state/frame_clock.h"
+#include "state/game_state.h"
 
 CameraHeading cameraHeading;
 CameraHeading cameraHeadingTarget;
 float orbitAngle = 0.0f;
-PhysVector3 cameraEye;
-PhysVector3 cameraPosition;
-PhysVector3 cameraDirection;
 
 namespace {
 

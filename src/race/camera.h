@@ -1,6 +1,7 @@
 // The race camera and the listener.
 #pragma once
 #include "platform/physics.h"
+#include "state/camera_state.h"
 
 // A horizontal heading, x and z; the smoothed one is not kept at unit length.
 struct CameraHeading {
@@ -11,11 +12,6 @@ extern CameraHeading cameraHeading;         // smoothed heading of the chase cam
 extern CameraHeading cameraHeadingTarget;   // where the heading moves toward
 extern float orbitAngle;                    // radians; turns the camera round a finished car
 
-// Published every race frame whatever the camera mode: the near chase eye, the
-// far chase eye and the unit view direction from the far one.
-extern PhysVector3 cameraEye;
-extern PhysVector3 cameraPosition;
-extern PhysVector3 cameraDirection;
 
 // Places the view behind car carIndex (the game passes 0), publishes the
 // camera, sets the listener and moves the race sounds to their cars. -1 is a

@@ -5,13 +5,12 @@
 #include <cstdio>
 
 #include "gfx/gl_ext.h"
-#include "gfx/render_targets.h"
-#include "gfx/shaders.h"
 #include "gfx/lights.h"
 #include "gfx/model.h"
+#include "gfx/render_targets.h"
+#include "gfx/shaders.h"
 #include "race/race_car.h"
 
-CarSpec carSpecs[CAR_SPEC_ROWS] = {};
 CarModelPair carModels[CAR_MODEL_COUNT];
 
 namespace {

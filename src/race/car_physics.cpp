@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/entry.h"
-#include "app/frame.h"
-#include "app/settings.h"
+#include "audio/game_sounds.h"
 #include "race/heading.h"
 #include "race/race_car.h"
+#include "state/frame_clock.h"
+#include "state/settings.h"
 
 namespace {
 

@@ -8,31 +8,25 @@
 #include <string>
 #include <vector>
 
-#include "app/entry.h"
-#include "app/frame.h"
-#include "app/globals.h"
-#include "app/settings.h"
+#include "audio/game_sounds.h"
 #include "audio/music_fade.h"
 #include "audio/sound_source.h"
-#include "frontend/race_selection.h"
 #include "gfx/model.h"
+#include "gfx/scene_models.h"
 #include "platform/paths.h"
 #include "platform/physics.h"
 #include "platform/random.h"
 #include "race/camera.h"
 #include "race/race_car.h"
 #include "race/waypoints.h"
+#include "state/frame_clock.h"
+#include "state/game_state.h"
+#include "state/race_selection.h"
+#include "state/settings.h"
 
 Simulator* raceSimulator = nullptr;
 Ms3dModel* mapCollisionModel = nullptr;
-Ms3dModel* mapVisualModel = nullptr;
-Ms3dModel* mapLightModel = nullptr;
-int32_t mapVariant = 0;
 int32_t raceLapCount = 0;
-int32_t playerPlace = 4;
-bool countdownActive = false;
-bool raceFinished = false;
-float raceTimer = 0.0f;
 RaceClock raceClock;
 RaceClock lapClock;
 RaceClock bestLap;

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "state/race_status.h"
+
 class Ms3dModel;
 class Simulator;
 
@@ -13,14 +15,7 @@ struct RaceClock {
 
 extern Simulator* raceSimulator;      // the physics world of the current race
 extern Ms3dModel* mapCollisionModel;  // map.ms3d: the terrain
-extern Ms3dModel* mapVisualModel;     // mapvisual.ms3d: the drawn city
-extern Ms3dModel* mapLightModel;      // light.ms3d: the street lights
-extern int32_t mapVariant;            // (map - 1) mod 4: the sky colour
 extern int32_t raceLapCount;
-extern int32_t playerPlace;           // 1 .. 4
-extern bool countdownActive;          // the start countdown runs: no driving
-extern bool raceFinished;             // the player has finished
-extern float raceTimer;               // the countdown's and the results' clock, seconds
 extern RaceClock raceClock;           // runs, never shown
 extern RaceClock lapClock;            // the current lap
 extern RaceClock bestLap;

@@ -5,15 +5,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/entry.h"
-#include "app/globals.h"
-#include "app/settings.h"
-#include "frontend/race_selection.h"
+#include "audio/game_sounds.h"
 #include "gfx/particles.h"
 #include "race/heading.h"
 #include "race/lifecycle.h"
 #include "race/places.h"
 #include "race/waypoints.h"
+#include "state/game_state.h"
+#include "state/race_selection.h"
+#include "state/settings.h"
 
 float playerSpeed = 0.0f;
 float hudSpeed = 0.0f;

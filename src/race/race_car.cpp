@@ -1,17 +1,9 @@
-// The four race cars and the building of a car's body.
+// The building of a race car's body.
 #include "race/race_car.h"
 
 #include <cmath>
 
-RaceCar raceCars[RACE_CAR_COUNT];
 CarControllerCallback carControllerCallback;
-
-const PhysVector3 wheelOffsets[4] = {
-    makePhysVector3(2.0f, 0.0f, 1.25f),
-    makePhysVector3(2.0f, 0.0f, -1.25f),
-    makePhysVector3(-2.0f, 0.0f, 1.25f),
-    makePhysVector3(-2.0f, 0.0f, -1.25f),
-};
 
 int32_t appendedValues[APPENDED_VALUE_CAPACITY];
 int32_t appendedValueCount = 0;
@@ -27,23 +19,6 @@ PhysVector3 frontWheelAxisFor(const PhysMatrix3& rotation, float steering) {
     scaleVector(b, rotation.row(2), std::sin(steering));
     subtractVectors(a, a, b);
     return a;
-}
-
-RaceCar::RaceCar() = default;
-
-// The body belongs to the simulator; the record only forgets its race.
-RaceCar::~RaceCar() {
-    carIndex = -1;
-    engineForce = 0.0f;
-    steering = 0.0f;
-    rearGrip = 0.0f;
-    aiTargetWaypoint = 0;
-    modelIndex = 0;
-    for (float& s : wheelSpin) s = 0.0f;
-    impactCooldown = 0.0f;
-    lapCount = 0;
-    nextWaypoint = 0;
-    waypointsPassed = 0;
 }
 
 void RaceCar::createBody(Simulator* simulator, const PhysVector3 position) {

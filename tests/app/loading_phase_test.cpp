@@ -6,11 +6,13 @@
 #include <cstdlib>
 
 #include "app/frame.h"
-#include "app/globals.h"
-#include "app/settings.h"
 #include "app/window.h"
 #include "audio/music_fade.h"
 #include "fake_clock.h"
+#include "gfx/scene_models.h"
+#include "state/frame_clock.h"
+#include "state/game_state.h"
+#include "state/settings.h"
 
 namespace {
 

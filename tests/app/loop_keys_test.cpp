@@ -5,8 +5,9 @@
 #include <cstring>
 
 #include "app/entry.h"
-#include "app/globals.h"
 #include "race/lifecycle.h"
+#include "state/camera_state.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/settings.h"
 #include "app/window.h"
 #include "platform/platform.h"
+#include "state/settings.h"
 
 namespace {
 

@@ -6,10 +6,11 @@
 
 #include "app/entry.h"
 #include "app/frame.h"
-#include "app/globals.h"
-#include "app/settings.h"
 #include "app/winproc.h"
 #include "audio/music_fade.h"
+#include "state/camera_state.h"
+#include "state/game_state.h"
+#include "state/settings.h"
 
 namespace {
 

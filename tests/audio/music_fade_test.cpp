@@ -3,16 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "app/entry.h"
 #include "app/frame.h"
-#include "app/globals.h"
-#include "app/settings.h"
 #include "app/window.h"
 #include "app/winproc.h"
+#include "audio/game_sounds.h"
 #include "audio/music_fade.h"
 #include "audio/sound_source.h"
 #include "audio_test_support.h"
 #include "common/wav_write.h"
+#include "state/frame_clock.h"
+#include "state/game_state.h"
+#include "state/settings.h"
 #include "test_support.h"
 
 namespace {

@@ -12,13 +12,13 @@
 
 #include <unistd.h>
 
-#include "app/globals.h"
-#include "frontend/race_selection.h"
 #include "gfx/gl_ext.h"
 #include "gfx/gl_setup.h"
 #include "gfx/shaders.h"
 #include "gl_test_support.h"
 #include "platform/platform.h"
+#include "state/game_state.h"
+#include "state/race_selection.h"
 
 namespace {
 

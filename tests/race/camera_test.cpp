@@ -6,12 +6,12 @@
 
 #include <cmath>
 
-#include "app/frame.h"
-#include "app/globals.h"
 #include "driving_world.h"
 #include "race/camera.h"
 #include "race/lifecycle.h"
 #include "race/race_car.h"
+#include "state/frame_clock.h"
+#include "state/game_state.h"
 
 namespace {
 

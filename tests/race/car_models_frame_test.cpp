@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "app/frame.h"
-#include "app/globals.h"
-#include "app/settings.h"
 #include "common/image_write.h"
 #include "driving_world.h"
 #include "fake_clock.h"
@@ -25,6 +23,9 @@
 #include "race/heading.h"
 #include "race/lifecycle.h"
 #include "race/race_car.h"
+#include "state/frame_clock.h"
+#include "state/game_state.h"
+#include "state/settings.h"
 
 namespace {
 

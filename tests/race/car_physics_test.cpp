@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include "app/frame.h"
-#include "app/settings.h"
 #include "race/heading.h"
 #include "race_test_helpers.h"
+#include "state/frame_clock.h"
+#include "state/settings.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 
 #include <cmath>
 
-#include "app/frame.h"
 #include "driving_world.h"
-#include "frontend/race_selection.h"
 #include "gfx/particles.h"
 #include "race/ai_driving.h"
 #include "race/heading.h"
 #include "race/lifecycle.h"
 #include "race/race_car.h"
 #include "race/waypoints.h"
+#include "state/frame_clock.h"
+#include "state/race_selection.h"
 
 namespace {
 

@@ -5,10 +5,7 @@
 #include <cmath>
 #include <set>
 
-#include "app/entry.h"
-#include "app/globals.h"
 #include "driving_world.h"
-#include "frontend/race_selection.h"
 #include "gfx/particles.h"
 #include "race/heading.h"
 #include "race/lifecycle.h"
@@ -16,6 +13,8 @@
 #include "race/player_driving.h"
 #include "race/race_car.h"
 #include "race/waypoints.h"
+#include "state/game_state.h"
+#include "state/race_selection.h"
 
 namespace {
 

@@ -4,16 +4,16 @@
 
 #include <string>
 
-#include "app/globals.h"
-#include "app/settings.h"
 #include "driving_world.h"
 #include "generated_map.h"
-#include "frontend/race_selection.h"
 #include "race/camera.h"
 #include "race/lifecycle.h"
 #include "race/places.h"
 #include "race/race_car.h"
 #include "race/waypoints.h"
+#include "state/game_state.h"
+#include "state/race_selection.h"
+#include "state/settings.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 
 #include <vector>
 
-#include "app/entry.h"
-#include "app/globals.h"
-#include "app/settings.h"
+#include "audio/game_sounds.h"
 #include "common/wav_write.h"
 #include "driving_world.h"
 #include "race/player_driving.h"
 #include "race/race_car.h"
+#include "state/game_state.h"
+#include "state/settings.h"
 #include "test_support.h"
 
 namespace {

@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/frame.h"
-#include "app/globals.h"
-#include "app/settings.h"
-#include "frontend/race_selection.h"
 #include "race/ai_driving.h"
 #include "race/camera.h"
 #include "race/heading.h"
@@ -15,6 +11,10 @@
 #include "race/player_driving.h"
 #include "race/race_car.h"
 #include "race/waypoints.h"
+#include "state/frame_clock.h"
+#include "state/game_state.h"
+#include "state/race_selection.h"
+#include "state/settings.h"
 
 void resetDrivingState() {
     for (int i = 0; i < RACE_CAR_COUNT; ++i) {

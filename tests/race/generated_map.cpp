@@ -6,14 +6,14 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/globals.h"
-#include "app/settings.h"
 #include "app/window.h"
 #include "driving_world.h"
-#include "frontend/race_selection.h"
 #include "platform/physics.h"
 #include "race/lifecycle.h"
 #include "race/waypoints.h"
+#include "state/game_state.h"
+#include "state/race_selection.h"
+#include "state/settings.h"
 
 bool GeneratedMapTest::mapGenerated(int map) {
     const std::filesystem::path folder = std::filesystem::path(buildDir()) / "base" / "maps" / std::to_string(map);

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "app/entry.h"
-#include "app/frame.h"
-#include "app/globals.h"
-#include "app/settings.h"
+#include "audio/game_sounds.h"
 #include "common/wav_write.h"
-#include "frontend/race_selection.h"
 #include "race_test_helpers.h"
+#include "state/frame_clock.h"
+#include "state/game_state.h"
+#include "state/race_selection.h"
+#include "state/settings.h"
 #include "test_support.h"
 
 namespace {

@@ -8,17 +8,17 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/frame.h"
-#include "app/globals.h"
-#include "app/settings.h"
 #include "app/window.h"
-#include "frontend/race_selection.h"
 #include "models_support.h"
 #include "platform/platform.h"
 #include "race/lifecycle.h"
 #include "race/places.h"
 #include "race/race_car.h"
 #include "race/waypoints.h"
+#include "state/frame_clock.h"
+#include "state/game_state.h"
+#include "state/race_selection.h"
+#include "state/settings.h"
 #include "test_support.h"
 
 using namespace modeltest;

@@ -1,5 +1,5 @@
-// Shared state the application frame owns: the game state, the key table and
-// the main loop's flags. Other subsystems read and set these.
+// The game state, the key table and the main loop's flags: set by the
+// application frame, read and set by the menus and the race.
 #pragma once
 #include <cstdint>
 
@@ -14,4 +14,3 @@ extern bool windowActive;    // frames run only while set
 extern bool quitRequested;   // the quit confirmation's "Yes"
 extern bool showFps;         // the frame-rate overlay
 extern bool keyLatch;        // makes C and F act once per press
-extern int32_t cameraMode;   // the race camera's distance mode, 0 or 1

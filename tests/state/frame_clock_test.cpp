@@ -2,8 +2,8 @@
 // measurement over groups of ten frames.
 #include <gtest/gtest.h>
 
-#include "app/frame.h"
 #include "fake_clock.h"
+#include "state/frame_clock.h"
 
 namespace {
 

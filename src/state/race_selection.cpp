@@ -1,4 +1,4 @@
-#include "frontend/race_selection.h"
+#include "state/race_selection.h"
 
 int selectedCar = 0;
 int selectedRace = 1;

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <vector>
 
-#include "app/settings.h"
+#include "state/settings.h"
 #include "test_support.h"
 
 namespace {

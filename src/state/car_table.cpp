@@ -1,0 +1,3 @@
+#include "state/car_table.h"
+
+CarSpec carSpecs[CAR_SPEC_ROWS] = {};
