@@ -208,6 +208,14 @@ PhysVector3 RigidBody::getPosition() const { return fromBt(impl_->body->getCente
 
 PhysMatrix3 RigidBody::getRotation() const { return fromBt(impl_->body->getCenterOfMassTransform().getBasis()); }
 
+PhysQuaternion RigidBody::getRotationQuaternion() const {
+    btQuaternion q;
+    impl_->body->getCenterOfMassTransform().getBasis().getRotation(q);
+    PhysQuaternion out;
+    out.set(q.x(), q.y(), q.z(), q.w());
+    return out;
+}
+
 PhysTransform RigidBody::getTransform() const {
     PhysTransform t;
     t.rotation = getRotation();

@@ -235,6 +235,8 @@ public:
 
     PhysVector3 getPosition() const;
     PhysMatrix3 getRotation() const;
+    // The same rotation as a unit quaternion: its matrix gives getRotation's rows.
+    PhysQuaternion getRotationQuaternion() const;
     PhysTransform getTransform() const;
     PhysVector3 getVelocity() const;
     PhysVector3 getAngularVelocity() const;

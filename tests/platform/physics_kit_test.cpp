@@ -271,6 +271,13 @@ TEST_F(SimulatorFixture, RotationRowsAreTheBodyAxesAndBoxesSitAtTheirOffsets) {
     PhysMatrix3 r = b->getRotation();
     EXPECT_NEAR(r.row(0)[2], -1.0f, 1e-5f);
     EXPECT_NEAR(r.row(1)[1], 1.0f, 1e-5f);
+    // A quarter turn about y: the quaternion's matrix gives the same rows.
+    PhysQuaternion q = b->getRotationQuaternion();
+    EXPECT_NEAR(q.y, std::sin(0.7853982f), 1e-5f);
+    EXPECT_NEAR(q.w, std::cos(0.7853982f), 1e-5f);
+    PhysMatrix3 fromQ = q.toMatrix();
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(fromQ.row(i)[k], r.row(i)[k], 1e-5f) << i << k;
 
     RigidBody* probe = sim->createRigidBody();
     Sensor* s = probe->addSensor();
