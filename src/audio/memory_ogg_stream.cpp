@@ -139,9 +139,7 @@ bool MemoryOggStream::refill() {
     ALint processed = 0;
     alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
     while (processed-- > 0) {
-        ALuint buffer = 0;
-        alSourceUnqueueBuffers(source, 1, &buffer);
-        throwOnAlError();
+        const ALuint buffer = unqueueOne();
         active = decodeInto(buffer);
         // A buffer that got nothing new stays out of the queue: requeued, it
         // would play its last chunk a second time.
@@ -157,11 +155,14 @@ void MemoryOggStream::stop() { alSourceStop(source); }
 void MemoryOggStream::unqueueAll() {
     ALint queued = 0;
     alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
-    while (queued-- > 0) {
-        ALuint buffer = 0;
-        alSourceUnqueueBuffers(source, 1, &buffer);
-        throwOnAlError();
-    }
+    while (queued-- > 0) unqueueOne();
+}
+
+ALuint MemoryOggStream::unqueueOne() {
+    ALuint buffer = 0;
+    alSourceUnqueueBuffers(source, 1, &buffer);
+    throwOnAlError();
+    return buffer;
 }
 
 void MemoryOggStream::release() {

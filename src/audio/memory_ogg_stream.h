@@ -41,6 +41,7 @@ public:
 
     bool decodeInto(ALuint buffer);
     void unqueueAll();
+    ALuint unqueueOne();
     void throwOnAlError();
     static std::string decoderErrorText(int code);
 

@@ -203,21 +203,25 @@ TEST(ShadowObjects, SilhouetteEdgesOfLitFaces) {
 }
 
 TEST(ShadowObjects, TransformVector4MultipliesAndKeepsACopy) {
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    float v[4] = {50, 320, 0, 1};
-    transformVector4(identity, v);
-    EXPECT_EQ(v[0], 50.0f);
-    EXPECT_EQ(v[1], 320.0f);
-    EXPECT_EQ(shadowLightPosition[1], 320.0f);
-    EXPECT_EQ(shadowLightPosition[3], 1.0f);
-    // Column-major: a translation by (1, 2, 3) in elements 12 to 14.
-    const float moved[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1};
-    float w[4] = {1, 1, 1, 1};
-    transformVector4(moved, w);
-    EXPECT_EQ(w[0], 3.0f);
-    EXPECT_EQ(w[1], 4.0f);
-    EXPECT_EQ(w[2], 5.0f);
-    EXPECT_EQ(shadowLightPosition[2], 5.0f);
+    struct Case {
+        float matrix[16];   // column-major
+        float in[4];
+        float out[4];
+    };
+    const Case cases[] = {
+        {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {50, 320, 0, 1}, {50, 320, 0, 1}},
+        // Twice the size, then moved by (1, 2, 3): the move sits in elements 12 to 14.
+        {{2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1}, {1, 1, 1, 1}, {3, 4, 5, 1}},
+        {{2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1}, {1, 1, 1, 0}, {2, 2, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        float v[4] = {c.in[0], c.in[1], c.in[2], c.in[3]};
+        transformVector4(c.matrix, v);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(v[i], c.out[i]) << i;
+            EXPECT_EQ(shadowLightPosition[i], c.out[i]) << i;
+        }
+    }
 }
 
 class StencilShadows : public GlTest {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "avi_write.h"
+#include "common/hash.h"
 
 namespace film {
 
@@ -16,15 +17,7 @@ struct Rgb {
     float r, g, b;
 };
 
-uint32_t hash32(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
-float unit(uint32_t x) { return float(hash32(x) & 0xffff) / 65535.0f; }
+float unit(uint32_t x) { return float(gen::hash32(x) & 0xffff) / 65535.0f; }
 
 void blend(gen::Image& frame, int x, int y, Rgb colour, float alpha) {
     if (x < 0 || y < 0 || x >= frame.width || y >= frame.height || alpha <= 0.0f) return;
