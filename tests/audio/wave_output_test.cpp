@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/memory_ogg_stream.h"
 #include "audio/sound_effect.h"
 #include "audio/sound_source.h"
 #include "audio_test_support.h"
@@ -132,6 +133,13 @@ TEST_F(WaveOutputTest, TheGameMenuMusicAndClickAreNotSilent) {
     EXPECT_GT(click.rmsDb, -60.0);
 }
 
+TEST_F(WaveOutputTest, TheGeneratedMusicSoundsFromMemory) {
+    const std::string track = buildDir() + "/base/music/menu.ogg";
+    if (!std::filesystem::exists(track)) GTEST_SKIP() << "no generated data set";
+    SoxStats music = capture("memory-stream", track);
+    EXPECT_GT(music.rmsDb, -40.0);
+}
+
 // The child side: plays one scene into whatever output the environment names.
 TEST(WaveCaptureChild, Play) {
     const std::string scene = envOr(sceneVariable, "");
@@ -140,7 +148,17 @@ TEST(WaveCaptureChild, Play) {
     OpenAlSession session;
     ASSERT_TRUE(session.ok());
 
-    if (scene == "effect-near" || scene == "effect-far" || scene == "menu-click") {
+    if (scene == "memory-stream") {
+        MemoryOggStream stream;
+        stream.load(input);
+        ASSERT_TRUE(stream.start());
+        for (int frame = 0; frame < 100; ++frame) {
+            stream.refill();
+            sleepMs(10);
+        }
+        stream.release();
+        EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    } else if (scene == "effect-near" || scene == "effect-far" || scene == "menu-click") {
         SoundEffect effect{};
         effect.load(input.c_str(), scene != "menu-click");
         float x = scene == "effect-far" ? 300.0f : 2.0f;

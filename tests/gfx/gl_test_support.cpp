@@ -1,5 +1,6 @@
 #include "gl_test_support.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "gfx/shaders.h"
@@ -99,6 +100,13 @@ bool saveFrame(const std::string& path, int width, int height) {
             dst[2] = src[2];
         }
     return gen::writeBmp(path, image);
+}
+
+void keepScreenshot(const char* name) {
+    const char* dir = std::getenv("QUELLON_SCREENSHOT_DIR");
+    if (dir && *dir) {
+        EXPECT_TRUE(saveFrame(std::string(dir) + "/" + name));
+    }
 }
 
 gen::Image solidImage(int width, int height, uint8_t r, uint8_t g, uint8_t b, int channels) {

@@ -35,6 +35,8 @@ std::vector<uint8_t> readFrame(int width = GL_TEST_WIDTH, int height = GL_TEST_H
 // Saves the back buffer as a 24-bit BMP (top row first in the file's reading).
 bool saveFrame(const std::string& path, int width = GL_TEST_WIDTH, int height = GL_TEST_HEIGHT);
 
+// Keeps the back buffer as <name> in the folder QUELLON_SCREENSHOT_DIR names, when it names one.
+void keepScreenshot(const char* name);
 // A solid-colour image.
 gen::Image solidImage(int width, int height, uint8_t r, uint8_t g, uint8_t b, int channels = 3);
 // Copies data/shaders of the source tree to <dir>/base/shaders.

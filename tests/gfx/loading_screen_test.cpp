@@ -65,13 +65,6 @@ gen::Image gradient(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
     return image;
 }
 
-void keepScreenshot(const char* name) {
-    const char* dir = std::getenv("QUELLON_SCREENSHOT_DIR");
-    if (dir && *dir) {
-        EXPECT_TRUE(saveFrame(std::string(dir) + "/" + name));
-    }
-}
-
 class LoadingScreen : public GlTest {};
 
 TEST_F(LoadingScreen, TitleThenLoadingImageWithItsText) {

@@ -2,15 +2,6 @@
 
 namespace art {
 
-uint32_t hash32(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return x;
-}
-
 namespace {
 
 int wrapIndex(int i, int period) {

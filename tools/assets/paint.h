@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/hash.h"
 #include "common/image_write.h"
 
 namespace art {
@@ -50,7 +51,7 @@ const Rgb black = {0, 0, 0};
 }  // namespace pal
 
 // Deterministic pseudo-random numbers and lattice hashes.
-uint32_t hash32(uint32_t x);
+using gen::hash32;
 inline float hashFloat(int x, int y, uint32_t seed) {
     return float(hash32(uint32_t(x) * 0x8da6b343u ^ hash32(uint32_t(y) * 0xd8163841u ^ seed)) >> 8) / 16777216.f;
 }
