@@ -20,3 +20,10 @@ int32_t placeOfCar(const PlaceEntry table[RACE_CAR_COUNT], int32_t carIndex) {
         if (table[i].carIndex == carIndex) return i + 1;
     return 0;
 }
+
+int32_t finishingPlace() {
+    int32_t place = 1;
+    for (int i = 1; i < RACE_CAR_COUNT; ++i)
+        if (raceCars[i].waypointsPassed >= raceCars[0].waypointsPassed) ++place;
+    return place;
+}

@@ -19,3 +19,7 @@ void updatePlaceTable();
 void sortPlaceTable(PlaceEntry table[RACE_CAR_COUNT]);
 // 1 + the index of the entry holding the given car, or 0 when none does.
 int32_t placeOfCar(const PlaceEntry table[RACE_CAR_COUNT], int32_t carIndex);
+// The player's place at the finishing step, from the waypoints passed at that
+// step: 1 + the computer cars that have passed at least as many as the
+// player, since a car level with the player passed the finish first.
+int32_t finishingPlace();

@@ -248,8 +248,11 @@ void RaceCar::updatePlayer(float dt) {
     // Progress over the course; without a course there is nothing to reach.
     if (waypointCount <= 0 || nextWaypoint < 0 || nextWaypoint >= waypointCount) return;
     if (pointDistance(position, waypointPosition(nextWaypoint)) >= WAYPOINT_RADIUS) return;
+    // From the finish on the place is the one latched there: the table was
+    // sorted before this step, and later waypoints must not change the result.
+    const bool finishedBefore = raceFinished;
     const int32_t place = placeOfCar(placeTable, 0);
-    if (place > 0) playerPlace = place;
+    if (place > 0 && !finishedBefore) playerPlace = place;
     checkpointSound.setPositionVelocity(position[0], position[1], position[2], velocity[0], velocity[1], velocity[2]);
     if (soundOn) checkpointSound.play();
     if (nextWaypoint == 0) {
@@ -263,4 +266,5 @@ void RaceCar::updatePlayer(float dt) {
     }
     waypointsPassed += 1;
     nextWaypoint = nextWaypointIndex(nextWaypoint);
+    if (raceFinished && !finishedBefore) playerPlace = finishingPlace();
 }

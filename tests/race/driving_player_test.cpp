@@ -297,6 +297,31 @@ TEST_F(PlayerLaps, ThePlaceIsTakenFromThePlaceTableAtEachWaypoint) {
     EXPECT_EQ(playerPlace, 2);
 }
 
+TEST_F(PlayerLaps, ThePlaceIsLatchedAtTheFinishingStep) {
+    // Cars 0 to 3 have passed 5, 5, 6 and 0 waypoints: the table, sorted
+    // before the step, puts the player third behind car 1.
+    raceLapCount = 1;
+    car().lapCount = 1;
+    car().waypointsPassed = 5;
+    car().nextWaypoint = 0;
+    raceCars[1].waypointsPassed = 5;
+    raceCars[2].waypointsPassed = 6;
+    raceCars[3].waypointsPassed = 0;
+    updatePlaceTable();
+    ASSERT_EQ(placeOfCar(placeTable, 0), 3);
+    reach(0);
+    ASSERT_TRUE(raceFinished);
+    // Crossing the line the player passes car 1, which has not reached it; car 2 had.
+    EXPECT_EQ(playerPlace, 2);
+
+    // Waypoints after the finish do not change it, whatever the table says.
+    raceCars[3].waypointsPassed = 40;
+    updatePlaceTable();
+    reach(1);
+    EXPECT_EQ(car().waypointsPassed, 7);
+    EXPECT_EQ(playerPlace, 2);
+}
+
 TEST_F(PlayerLaps, NoCourseMeansNoProgress) {
     waypointCount = 0;
     car().nextWaypoint = 0;
