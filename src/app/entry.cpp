@@ -12,6 +12,7 @@
 #include "app/frame.h"
 #include "app/window.h"
 #include "app/winproc.h"
+#include "audio/openal_device.h"
 #include "audio/sound_source.h"
 #include "platform/platform.h"
 #include "race/lifecycle.h"
@@ -125,11 +126,7 @@ void closeGameSound() {
     menuMusic.release();
 
     // The context and its device are found again through the current context.
-    ALCcontext* current = alcGetCurrentContext();
-    ALCdevice* currentDevice = current ? alcGetContextsDevice(current) : nullptr;
-    alcMakeContextCurrent(nullptr);
-    if (current) alcDestroyContext(current);
-    if (currentDevice) alcCloseDevice(currentDevice);
+    closeCurrentSoundContext();
 }
 
 std::string statisticsPageUrl() {

@@ -3,19 +3,18 @@
 // the skid and wind gains and the checkpoint sound; each computer car's engine
 // gain and pitch; and the sounds the race camera moves to their cars.
 #include <AL/al.h>
-#include <AL/alc.h>
 #include <gtest/gtest.h>
 
 #include <array>
-#include <vector>
+#include <memory>
 
 #include "audio/game_sounds.h"
-#include "common/wav_write.h"
 #include "driving_world.h"
 #include "race/ai_driving.h"
 #include "race/camera.h"
 #include "race/player_driving.h"
 #include "race/race_car.h"
+#include "sound_context.h"
 #include "state/game_state.h"
 #include "state/race_status.h"
 #include "state/settings.h"
@@ -44,14 +43,9 @@ void expectVector(const std::array<float, 3>& got, const PhysVector3& want, cons
 class CarSounds : public ::testing::Test {
 protected:
     void SetUp() override {
-        device = alcOpenDevice(nullptr);
-        if (!device) GTEST_SKIP() << "no OpenAL device";
-        context = alcCreateContext(device, nullptr);
-        alcMakeContextCurrent(context);
-        // Two seconds of tone: long enough to still play when looked at.
-        std::vector<int16_t> tone(44100 * 2);
-        for (size_t i = 0; i < tone.size(); ++i) tone[i] = int16_t((i / 50) % 2 ? 8000 : -8000);
-        ASSERT_TRUE(gen::writeWav(dir.file("tone.wav"), tone, 1, 44100));
+        sound = std::make_unique<TestSoundContext>();
+        if (!sound->ok()) GTEST_SKIP() << "no OpenAL device";
+        ASSERT_TRUE(writeTestTone(dir.file("tone.wav")));
         for (SoundEffect* e : raceSoundEffects) e->load(dir.file("tone.wav").c_str(), e != &checkpointSound);
         resetDrivingState();
         buildFlatWorld(300.0f);
@@ -61,15 +55,13 @@ protected:
     }
     void TearDown() override {
         destroyWorld();
-        if (!device) return;
+        if (!sound->ok()) return;
         for (SoundEffect* e : raceSoundEffects) {
             e->release();
             *e = SoundEffect{};
         }
         soundOn = false;
-        alcMakeContextCurrent(nullptr);
-        alcDestroyContext(context);
-        alcCloseDevice(device);
+        sound.reset();
     }
     RaceCar& car(int i) { return raceCars[i]; }
     // One call of the car's driving with the body moving along +x at the given speed.
@@ -81,8 +73,7 @@ protected:
             car(i).updateAi(dt);
     }
     TempDir dir;
-    ALCdevice* device = nullptr;
-    ALCcontext* context = nullptr;
+    std::unique_ptr<TestSoundContext> sound;
 };
 
 // Target rpm by gear, one smoothing step of a tenth of the gap per unit of dt
