@@ -12,6 +12,7 @@
 #include "app/frame.h"
 #include "app/window.h"
 #include "app/winproc.h"
+#include "audio/openal_device.h"
 #include "audio/sound_source.h"
 #include "platform/platform.h"
 #include "race/lifecycle.h"
@@ -107,6 +108,27 @@ bool mainLoopPass(int& exitCode) {
     return !done;
 }
 
+bool openGameSound() {
+    ALCdevice* device = openSoundDevice();
+    if (!device) return false;
+    ALCcontext* context = alcCreateContext(device, nullptr);
+    alcMakeContextCurrent(context);
+    alGetError();
+
+    for (const EffectFile& e : soundEffectFiles) e.effect->load(e.file, e.looped);
+    menuMusic.open(".\\base\\music\\menu.ogg", true, true);
+    alDistanceModel(AL_INVERSE_DISTANCE);
+    return true;
+}
+
+void closeGameSound() {
+    for (const EffectFile& e : soundEffectFiles) e.effect->release();
+    menuMusic.release();
+
+    // The context and its device are found again through the current context.
+    closeCurrentSoundContext();
+}
+
 std::string statisticsPageUrl() {
     std::string address = statisticsPageAddress();
     if (address.empty() || address.find("://") != std::string::npos) return address;
@@ -135,18 +157,10 @@ int gameMain() {
     loadSettings();
     loadCareer();
 
-    ALCdevice* device = openSoundDevice();
-    if (!device) {
+    if (!openGameSound()) {
         std::fprintf(stderr, "Quellon: no sound device could be opened\n");
         return -1;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
-    alcMakeContextCurrent(context);
-    alGetError();
-
-    for (const EffectFile& e : soundEffectFiles) e.effect->load(e.file, e.looped);
-    menuMusic.open(".\\base\\music\\menu.ogg", true, true);
-    alDistanceModel(AL_INVERSE_DISTANCE);
 
     if (!openGameWindow("Quellon", screenWidth, screenHeight, colorBits, fullscreen, depthBits)) return 0;
     platformDisableScreenSaver();
@@ -155,15 +169,7 @@ int gameMain() {
     while (mainLoopPass(exitCode)) {
     }
 
-    for (const EffectFile& e : soundEffectFiles) e.effect->release();
-    menuMusic.release();
-
-    ALCcontext* current = alcGetCurrentContext();
-    ALCdevice* currentDevice = current ? alcGetContextsDevice(current) : nullptr;
-    alcMakeContextCurrent(nullptr);
-    if (current) alcDestroyContext(current);
-    if (currentDevice) alcCloseDevice(currentDevice);
-
+    closeGameSound();
     saveSettings();
     saveCareer();
     closeGameWindow();

@@ -9,6 +9,13 @@ const char* statisticsPageAddress();
 // under the working directory.
 std::string statisticsPageUrl();
 
+// Start-up's sound: the device with a current context, the sixteen effects,
+// the menu music (opened, not started) and the distance model. False when no
+// sound device opens.
+bool openGameSound();
+// Shutdown's sound: the effects and the menu music, then the context and the device.
+void closeGameSound();
+
 // The whole program; returns the exit code.
 int gameMain();
 

@@ -60,11 +60,17 @@ void shutdownOpenAl() {
     // The names are gone; a record left behind would hand a dead name to the next source.
     bufferCache.clear();
     ALCcontext* context = alcGetCurrentContext();
+    const bool ownDevice = context && alcGetContextsDevice(context) == openedDevice;
+    closeCurrentSoundContext();
+    if (ownDevice) openedDevice = nullptr;
+}
+
+void closeCurrentSoundContext() {
+    ALCcontext* context = alcGetCurrentContext();
     ALCdevice* device = context ? alcGetContextsDevice(context) : nullptr;
     alcMakeContextCurrent(nullptr);
     if (context) alcDestroyContext(context);
     if (device) alcCloseDevice(device);
-    if (device == openedDevice) openedDevice = nullptr;
 }
 
 std::string openAlInfo() {

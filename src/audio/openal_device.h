@@ -11,5 +11,7 @@ bool checkAlError();
 bool checkAlcError();
 
 bool initOpenAl();
+// Makes no context current, then destroys the context that was and closes its device.
+void closeCurrentSoundContext();
 void shutdownOpenAl();
 std::string openAlInfo();

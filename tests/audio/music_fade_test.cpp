@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -114,13 +115,16 @@ TEST_F(MusicFadeTest, RaceFadeGivesItsGainToTheRaceMusicAndTheCheckpointSound) {
     raceMusic.play();
     musicVolumeRamp = -1.5f;
     const float menuGainBefore = gain(menuMusic.source);
-    for (int frame = 1; frame <= 500; ++frame) {
+    // The level starts at -1.5 and rises by 0.004 a frame at time factor 1:
+    // silent to frame 375, then the level itself, full from frame 625 on.
+    for (int frame = 1; frame <= 700; ++frame) {
         fadeRaceMusic();
-        float expected = musicGainFromRamp();
-        ASSERT_EQ(gain(raceMusic.source), expected) << frame;
-        ASSERT_EQ(gain(checkpointSound.source), expected) << frame;
+        const float expected = std::clamp(-1.5f + 0.004f * float(frame), 0.0f, 1.0f);
+        ASSERT_NEAR(gain(raceMusic.source), expected, 1e-4f) << frame;
+        ASSERT_EQ(gain(checkpointSound.source), gain(raceMusic.source)) << frame;
+        if (frame <= 375) ASSERT_EQ(gain(raceMusic.source), 0.0f) << frame;
+        if (frame > 625) ASSERT_EQ(gain(raceMusic.source), 1.0f) << frame;
     }
-    EXPECT_NEAR(gain(raceMusic.source), 0.5f, 1e-3f);
     EXPECT_EQ(gain(menuMusic.source), menuGainBefore);   // race frames leave the menu stream alone
 
     // The same with the music off: the checkpoint sound still follows the level.

@@ -176,14 +176,20 @@ TEST_F(SoundEffectTest, MissingEffectPlaysSilenceToItsEnd) {
 }
 
 TEST_F(SoundEffectTest, PlayingAgainRestartsFromTheBeginning) {
+    // Five seconds, so that a busy machine cannot let it end before it is looked at.
     std::string path = dir.file("crash.wav");
-    ASSERT_TRUE(gen::writeWav(path, toneSamples(22050, 1, 22050, 300.0), 1, 22050));
+    ASSERT_TRUE(gen::writeWav(path, toneSamples(5 * 22050, 1, 22050, 300.0), 1, 22050));
     SoundEffect effect{};
     effect.load(path.c_str(), false);
     effect.play();
-    sleepMs(250);
-    float before = sourceFloat(effect.source, AL_SEC_OFFSET);
-    ASSERT_GT(before, 0.1f) << "the null output plays in real time";
+    // The null output plays in real time: wait until a tenth of a second has played.
+    float before = 0.0f;
+    for (int waited = 0; waited < 4000 && before <= 0.1f; waited += 5) {
+        sleepMs(5);
+        before = sourceFloat(effect.source, AL_SEC_OFFSET);
+    }
+    ASSERT_GT(before, 0.1f) << "the effect did not play";
+    ASSERT_EQ(sourceInt(effect.source, AL_SOURCE_STATE), AL_PLAYING);
     effect.play();
     float after = sourceFloat(effect.source, AL_SEC_OFFSET);
     EXPECT_LT(after, before - 0.08f);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The real executable under the test display: it starts, stays through the
-# loading phase, shuts down on SIGTERM with exit code 0, writes both files
-# and opens the statistics page once. Without a sound device it exits -1 and
-# writes nothing.
+# The real executable under the test display: it starts, shows the title and
+# loading screens and goes past them, shuts down on SIGTERM with exit code 0,
+# writes both files and opens the statistics page once. Without a sound
+# device it exits -1 and writes nothing.
 set -uo pipefail
 build="$1"
 fail() { echo "FAIL: $*"; exit 1; }
@@ -30,9 +30,36 @@ run_game() {   # drivers seconds
   sleep "$2"
 }
 
+# The loading phase draws the title image, then the loading image, over the
+# whole window; the screen goes on from them once the loading frame is over.
+# Screenshots and the two images are compared shrunk to 80 x 60.
+for image in title:tex42 loading:tex41; do
+  convert "$build/base/textures/${image#*:}.bmp" -resize '80x60!' "$work/${image%:*}.png" ||
+    fail "no ${image%:*} image in the data set"
+done
+shot() { import -window root -resize '80x60!' "$work/shot.png" 2>/dev/null; }
+looks_like() {   # reference: the last screenshot is that image (RMS difference under 8 %)
+  local e
+  e="$(compare -metric RMSE "$work/shot.png" "$work/$1.png" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')"
+  [ -n "$e" ] && awk -v e="$e" 'BEGIN { exit !(e < 0.08) }'
+}
+wait_past_loading() {   # seconds: the title or loading screen seen, then twice in a row neither
+  local seen=0 past=0 start=$SECONDS
+  while [ $((SECONDS - start)) -lt "$1" ]; do
+    kill -0 $pid 2>/dev/null || return 1
+    if shot; then
+      if looks_like title || looks_like loading; then seen=1; past=0
+      elif [ $seen -eq 1 ]; then past=$((past + 1)); [ $past -ge 2 ] && return 0
+      fi
+    fi
+    sleep 0.2
+  done
+  return 1
+}
+
 # 1. Normal start and shutdown.
-run_game null 10
-kill -0 $pid 2>/dev/null || { cat "$work/out"; fail "the game did not stay up through the loading phase"; }
+run_game null 0
+wait_past_loading 90 || { cat "$work/out"; fail "the game did not get through the loading phase"; }
 kill -TERM $pid
 for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 kill -0 $pid 2>/dev/null && { kill -9 $pid; fail "the game ignored SIGTERM"; }

@@ -2,16 +2,15 @@
 // Space, a gear change plays the gear sound, and with sound off nothing starts
 // while the gears still change.
 #include <AL/al.h>
-#include <AL/alc.h>
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <memory>
 
 #include "audio/game_sounds.h"
-#include "common/wav_write.h"
 #include "driving_world.h"
 #include "race/player_driving.h"
 #include "race/race_car.h"
+#include "sound_context.h"
 #include "state/game_state.h"
 #include "state/settings.h"
 #include "test_support.h"
@@ -21,14 +20,9 @@ namespace {
 class PlayerSounds : public ::testing::Test {
 protected:
     void SetUp() override {
-        device = alcOpenDevice(nullptr);
-        if (!device) GTEST_SKIP() << "no OpenAL device";
-        context = alcCreateContext(device, nullptr);
-        alcMakeContextCurrent(context);
-        // Two seconds of tone, long enough to still play when looked at.
-        std::vector<int16_t> tone(44100 * 2);
-        for (size_t i = 0; i < tone.size(); ++i) tone[i] = int16_t((i / 50) % 2 ? 8000 : -8000);
-        ASSERT_TRUE(gen::writeWav(dir.file("tone.wav"), tone, 1, 44100));
+        sound = std::make_unique<TestSoundContext>();
+        if (!sound->ok()) GTEST_SKIP() << "no OpenAL device";
+        ASSERT_TRUE(writeTestTone(dir.file("tone.wav")));
         nitroSound.load(dir.file("tone.wav").c_str(), true);
         gearSound.load(dir.file("tone.wav").c_str(), false);
         resetDrivingState();
@@ -38,23 +32,20 @@ protected:
     }
     void TearDown() override {
         destroyWorld();
-        if (!device) return;
+        if (!sound->ok()) return;
         nitroSound.release();
         gearSound.release();
         nitroSound = SoundEffect{};
         gearSound = SoundEffect{};
         soundOn = false;
-        alcMakeContextCurrent(nullptr);
-        alcDestroyContext(context);
-        alcCloseDevice(device);
+        sound.reset();
     }
     void driveOnce(float speed) {
         raceCars[0].body->setVelocity(makePhysVector3(speed, 0, 0));
         raceCars[0].updatePlayer(1.0f);
     }
     TempDir dir;
-    ALCdevice* device = nullptr;
-    ALCcontext* context = nullptr;
+    std::unique_ptr<TestSoundContext> sound;
 };
 
 TEST_F(PlayerSounds, TheNitroLoopFollowsSpace) {
