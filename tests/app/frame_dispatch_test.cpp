@@ -157,7 +157,9 @@ TEST_F(FrameDispatch, CountdownAndResultsRunOnlyWhenTheirFlagsSay) {
         const int runners = int(c.countdownMayRun) + int(c.resultsMayRun);
         EXPECT_GE(raceTimer, c.timer);
         EXPECT_LE(raceTimer, c.timer + 0.01f * float(runners) + 1e-5f);
-        if (!c.countdownMayRun) EXPECT_EQ(countdownActive, c.countdown);
+        if (!c.countdownMayRun) {
+            EXPECT_EQ(countdownActive, c.countdown);
+        }
         if (!c.resultsMayRun) {
             EXPECT_TRUE(careerRewardPending);
             EXPECT_EQ(gameState, 0);

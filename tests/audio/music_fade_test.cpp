@@ -122,8 +122,12 @@ TEST_F(MusicFadeTest, RaceFadeGivesItsGainToTheRaceMusicAndTheCheckpointSound) {
         const float expected = std::clamp(-1.5f + 0.004f * float(frame), 0.0f, 1.0f);
         ASSERT_NEAR(gain(raceMusic.source), expected, 1e-4f) << frame;
         ASSERT_EQ(gain(checkpointSound.source), gain(raceMusic.source)) << frame;
-        if (frame <= 375) ASSERT_EQ(gain(raceMusic.source), 0.0f) << frame;
-        if (frame > 625) ASSERT_EQ(gain(raceMusic.source), 1.0f) << frame;
+        if (frame <= 375) {
+            ASSERT_EQ(gain(raceMusic.source), 0.0f) << frame;
+        }
+        if (frame > 625) {
+            ASSERT_EQ(gain(raceMusic.source), 1.0f) << frame;
+        }
     }
     EXPECT_EQ(gain(menuMusic.source), menuGainBefore);   // race frames leave the menu stream alone
 
