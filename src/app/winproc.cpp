@@ -80,7 +80,7 @@ intptr_t windowProc(const WindowMessage& message) {
         if (message.wParam == SysCommandScreenSave || message.wParam == SysCommandMonitorPower) return 0;
         return defaultPath(message);
     case MessageType::LButtonDown:
-        if (gameState != 0 && handleMenuClick()) return defaultPath(message);
+        if (gameState != 0 && handleMenuClick(int(message.wParam))) return defaultPath(message);
         return 0;
     case MessageType::LButtonUp:
     case MessageType::RButtonDown:

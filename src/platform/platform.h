@@ -18,7 +18,7 @@ enum class MessageType {
     KeyDown,       // wParam: virtual-key code
     KeyUp,         // wParam: virtual-key code
     SysCommand,    // wParam: SysCommand code
-    LButtonDown,
+    LButtonDown,   // wParam: the click's place in a multi-click (1 single, 2 double, ...)
     LButtonUp,
     RButtonDown,
     RButtonUp,

@@ -87,9 +87,10 @@ void translate(const SDL_Event& event, WindowMessage& message) {
     case SDL_MOUSEBUTTONUP: {
         bool down = event.type == SDL_MOUSEBUTTONDOWN;
         message.lParam = packWords(event.button.x, event.button.y);
-        if (event.button.button == SDL_BUTTON_LEFT)
+        if (event.button.button == SDL_BUTTON_LEFT) {
             message.type = down ? MessageType::LButtonDown : MessageType::LButtonUp;
-        else if (event.button.button == SDL_BUTTON_RIGHT)
+            if (down) message.wParam = event.button.clicks;
+        } else if (event.button.button == SDL_BUTTON_RIGHT)
             message.type = down ? MessageType::RButtonDown : MessageType::RButtonUp;
         break;
     }

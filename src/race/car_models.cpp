@@ -51,6 +51,8 @@ Matrix4 rotationX(float degrees) { return Matrix4().setRotationX(degrees); }
 Matrix4 rotationY(float degrees) { return Matrix4().setRotationY(degrees); }
 Matrix4 rotationZ(float degrees) { return Matrix4().setRotationZ(degrees); }
 
+}  // namespace
+
 // One lit model under the body: the light values are taken in the model's own
 // space, then it is drawn in the camera's.
 void drawLitModel(Ms3dModel* model, const Matrix4& bodyMatrix, const Matrix4& local, bool whiteAfterLights) {
@@ -86,8 +88,6 @@ void setBodyReflection(bool on) {
     glEnable(GL_TEXTURE_2D);
     if (ext::glUniform1fARB) ext::glUniform1fARB(lightUniforms.refInt, on ? 1.0f : 0.0f);
 }
-
-}  // namespace
 
 void loadCarModels() {
     char path[64];

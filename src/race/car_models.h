@@ -21,6 +21,14 @@ void fillCarSpecs();
 // modelview current.
 void drawRaceCars();
 
+// One lit model: the light values are taken in the model's own space (the
+// body matrix times the local one), then it is drawn under the current
+// modelview; whiteAfterLights sets the colour to white between the two.
+void drawLitModel(Ms3dModel* model, const Matrix4& bodyMatrix, const Matrix4& local, bool whiteAfterLights);
+// The reflection texture on unit 1 and the Light program's "RefInt", for a car
+// body while it is drawn, and off again after it.
+void setBodyReflection(bool on);
+
 // Wheel w's matrix in the body frame: placed from the table, lifted by the
 // suspension, spun and, in front, steered; the -z wheels are mirrored.
 Matrix4 wheelMatrix(const RaceCar& car, const CarSpec& carSpec, int wheel);

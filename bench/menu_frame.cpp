@@ -1,0 +1,59 @@
+// The cost of one menu frame of the real frame driver and the buffer swap in the game's window
+// (800 x 600) on the generated data set: the garage background with the
+// selected car, the screen's buttons, bars and texts, and the cursor. The
+// argument is the game state; 3 is no screen at all (the frame's clear, the
+// composite of the background textures and the cursor), the cost of a menu
+// frame before there were screens to draw.
+#include <benchmark/benchmark.h>
+
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/frame.h"
+#include "app/window.h"
+#include "platform/platform.h"
+#include "state/game_state.h"
+#include "state/settings.h"
+
+namespace {
+
+bool openMenus() {
+    static bool tried = false, open = false;
+    if (tried) return open;
+    tried = true;
+    const char* build = std::getenv("QUELLON_BUILD_DIR");
+    std::filesystem::current_path(build ? build : ".");
+    if (!std::filesystem::exists("base/garage/garage.ms3d")) {
+        std::fprintf(stderr, "run from the build tree (or set QUELLON_BUILD_DIR): no base/garage there\n");
+        return false;
+    }
+    soundOn = musicOn = false;
+    if (!openGameWindow("Quellon", 800, 600, 32, false, 24)) return false;
+    // Through the loading phase to the main menu.
+    while (loadingPhase) {
+        runFrame();
+        platformSwapBuffers();
+    }
+    open = true;
+    return true;
+}
+
+void BM_MenuFrame(benchmark::State& state) {
+    if (!openMenus()) {
+        state.SkipWithError("no game window");
+        return;
+    }
+    gameState = int(state.range(0));
+    // As the main loop runs it: the frame, then the swap.
+    for (auto _ : state) {
+        runFrame();
+        platformSwapBuffers();
+        glFinish();
+    }
+}
+BENCHMARK(BM_MenuFrame)->Arg(3)->Arg(1)->Arg(2)->Arg(21)->Arg(29)->Arg(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace

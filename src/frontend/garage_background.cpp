@@ -1,0 +1,90 @@
+#include "frontend/garage_background.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "gfx/lights.h"
+#include "gfx/model.h"
+#include "gfx/render_targets.h"
+#include "gfx/scene_models.h"
+#include "gfx/shaders.h"
+#include "gfx/vecmath.h"
+#include "race/car_models.h"
+#include "state/camera_state.h"
+#include "state/car_table.h"
+#include "state/race_selection.h"
+#include "state/settings.h"
+
+namespace {
+
+// Where wheel 1 to 4 of the garage car stands in its body frame; the two on
+// the -z side are turned half round about x to show their outer face.
+Matrix4 garageWheelMatrix(const CarSpec& spec, int wheel) {
+    const bool front = wheel >= 2;
+    const bool farSide = wheel % 2 == 1;
+    const float x = front ? 3.0f + spec.frontWheelX : -3.0f - spec.rearWheelX;
+    const float z = 1.0f + (front ? spec.frontWheelZ : spec.rearWheelZ);
+    Matrix4 placed;
+    placed.setTranslation(Vector3(x, -0.48f + spec.wheelY, farSide ? -z : z));
+    if (!farSide) return placed;
+    return placed * Matrix4().setRotationX(-180.0f);
+}
+
+void setGarageMaterial() {
+    static const float ambientColor[4] = {0, 0, 0, 1};
+    static const float matAmbient[4] = {0.5f, 0.5f, 0.5f, 1};
+    static const float matDiffuse[4] = {1, 1, 1, 1};
+    static const float matSpecular[4] = {0, 0, 0, 1};
+    static const float emissive[4] = {0, 0, 0, 1};
+    setMaterialUniforms(ambientColor, matAmbient, matDiffuse, matSpecular, emissive, 0.0f);
+}
+
+}  // namespace
+
+void drawGarageBackground() {
+    // The light choice and the reflection look from here.
+    cameraDirection.set(0.0f, 0.0f, -1.0f);
+    cameraPosition.set(0.0f, -0.5f, -9.5f);
+    // The car rocks between 0 and 10 degrees and turns 0.7 degrees per unit of the clock.
+    const float tilt = 5.0f + 5.0f * std::sin(0.017f * menuClock);
+    const float turn = 0.7f * (menuClock + 265.0f);
+
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    renderReflection(false);
+
+    useProgram(lightProgram);
+    selectShaderLights();
+    setGarageMaterial();
+
+    const int car = std::clamp(selectedCar, 0, CAR_MODEL_COUNT - 1);
+    const CarModelPair& models = carModels[car];
+    const Matrix4 identity;
+    // Garage, body and wheels turn together; each takes its light values in its own space.
+    glPushMatrix();
+    glTranslatef(cameraPosition[0], cameraPosition[1], cameraPosition[2]);
+    glRotatef(tilt, 1, 0, 0);
+    glRotatef(turn, 0, 1, 0);
+    drawLitModel(garageModel, identity, identity, false);
+    setBodyReflection(true);
+    drawLitModel(models.body, identity, identity, false);
+    setBodyReflection(false);
+    for (int wheel = 0; wheel < 4; ++wheel)
+        drawLitModel(models.wheel, identity, garageWheelMatrix(carSpecs[car], wheel), false);
+    glPopMatrix();
+
+    useProgram(0);
+    glColor4f(1, 1, 1, 1);
+    glEnable(GL_TEXTURE_2D);
+    int width, height;
+    resolutionSize(resolutionIndex, width, height);
+    glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, width, height, 0);
+
+    postProcessPass(3, 0);
+    postProcessPass(3, 1);
+    postProcessPass(2, 1);
+    postProcessPass(2, 2);
+}
