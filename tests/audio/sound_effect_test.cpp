@@ -169,7 +169,7 @@ TEST_F(SoundEffectTest, MissingEffectPlaysSilenceToItsEnd) {
     SoundEffect effect{};
     effect.load(dir.file("gear.wav").c_str(), false);
     effect.play();
-    for (int i = 0; i < 100 && sourceInt(effect.source, AL_SOURCE_STATE) == AL_PLAYING; ++i) sleepMs(5);
+    sound->playUntil([&] { return sourceInt(effect.source, AL_SOURCE_STATE) != AL_PLAYING; }, 500);
     EXPECT_EQ(sourceInt(effect.source, AL_SOURCE_STATE), AL_STOPPED);
     EXPECT_EQ(alGetError(), AL_NO_ERROR);
     effect.release();
@@ -181,9 +181,9 @@ TEST_F(SoundEffectTest, PlayingAgainRestartsFromTheBeginning) {
     SoundEffect effect{};
     effect.load(path.c_str(), false);
     effect.play();
-    sleepMs(250);
+    sound->play(250);
     float before = sourceFloat(effect.source, AL_SEC_OFFSET);
-    ASSERT_GT(before, 0.1f) << "the null output plays in real time";
+    ASSERT_NEAR(before, 0.25f, 0.03f);
     effect.play();
     float after = sourceFloat(effect.source, AL_SEC_OFFSET);
     EXPECT_LT(after, before - 0.08f);

@@ -1,15 +1,17 @@
-// The player's race sounds on the null OpenAL output: the nitro loop follows
-// Space, a gear change plays the gear sound, and with sound off nothing starts
-// while the gears still change.
+// The player's race sounds on an OpenAL context whose mixer stands still (a
+// sound that starts is still playing when the test looks): the nitro loop
+// follows Space, a gear change plays the gear sound, and with sound off
+// nothing starts while the gears still change.
 #include <AL/al.h>
-#include <AL/alc.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "audio/game_sounds.h"
 #include "common/wav_write.h"
 #include "driving_world.h"
+#include "loopback_sound.h"
 #include "race/player_driving.h"
 #include "race/race_car.h"
 #include "state/game_state.h"
@@ -21,11 +23,8 @@ namespace {
 class PlayerSounds : public ::testing::Test {
 protected:
     void SetUp() override {
-        device = alcOpenDevice(nullptr);
-        if (!device) GTEST_SKIP() << "no OpenAL device";
-        context = alcCreateContext(device, nullptr);
-        alcMakeContextCurrent(context);
-        // Two seconds of tone, long enough to still play when looked at.
+        sound = std::make_unique<LoopbackSound>();
+        if (!sound->ok()) GTEST_SKIP() << "no OpenAL device";
         std::vector<int16_t> tone(44100 * 2);
         for (size_t i = 0; i < tone.size(); ++i) tone[i] = int16_t((i / 50) % 2 ? 8000 : -8000);
         ASSERT_TRUE(gen::writeWav(dir.file("tone.wav"), tone, 1, 44100));
@@ -38,23 +37,20 @@ protected:
     }
     void TearDown() override {
         destroyWorld();
-        if (!device) return;
+        if (!sound || !sound->ok()) return;
         nitroSound.release();
         gearSound.release();
         nitroSound = SoundEffect{};
         gearSound = SoundEffect{};
         soundOn = false;
-        alcMakeContextCurrent(nullptr);
-        alcDestroyContext(context);
-        alcCloseDevice(device);
+        sound.reset();
     }
     void driveOnce(float speed) {
         raceCars[0].body->setVelocity(makePhysVector3(speed, 0, 0));
         raceCars[0].updatePlayer(1.0f);
     }
     TempDir dir;
-    ALCdevice* device = nullptr;
-    ALCcontext* context = nullptr;
+    std::unique_ptr<LoopbackSound> sound;
 };
 
 TEST_F(PlayerSounds, TheNitroLoopFollowsSpace) {
