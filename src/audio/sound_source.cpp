@@ -21,6 +21,9 @@ namespace {
 // A damaged stream makes the decoder report a hole once and go on; one that
 // keeps failing must not hold the frame for ever.
 constexpr int maxConsecutiveDecoderErrors = 32;
+// Looped music of a few samples would take thousands of passes to fill a
+// chunk; it gets this many and a shorter chunk.
+constexpr int maxPassesPerChunk = 64;
 
 const ov_callbacks fileCallbacks = {oggReadCallback, oggSeekCallback, oggCloseCallback, oggTellCallback};
 
@@ -161,6 +164,7 @@ bool SoundSource::fill(ALuint buffer, int byteCount, int* decodedBytes) {
     const bool wraps = streaming && looped;
     int decoded = 0;
     int decodedAtStart = -1;   // what was decoded when the file last started again
+    int passes = 0;
     int consecutiveErrors = 0;
     while (decoded < byteCount) {
         int bitstream = 0;
@@ -173,7 +177,7 @@ bool SoundSource::fill(ALuint buffer, int byteCount, int* decodedBytes) {
         if (result < 0 && ++consecutiveErrors < maxConsecutiveDecoderErrors) continue;
         // The end of the stream, or damage it does not get past. A whole pass
         // that gave nothing means the file has nothing left to give.
-        if (!wraps || decoded == decodedAtStart || !rewindDecoder()) break;
+        if (!wraps || decoded == decodedAtStart || ++passes >= maxPassesPerChunk || !rewindDecoder()) break;
         decodedAtStart = decoded;
         consecutiveErrors = 0;
     }

@@ -153,6 +153,24 @@ TEST_F(SoundSourceTest, ShortMusicFillsBothChunksFromItsStart) {
     }
 }
 
+// Looped music of a few samples fills no chunk whole: a chunk would take
+// thousands of passes over it, and one frame would decode them all.
+TEST_F(SoundSourceTest, TinyLoopedMusicRepeatsABoundedNumberOfTimesPerChunk) {
+    std::string path = ogg("blip.ogg", 10);
+    SoundSource music;
+    ASSERT_TRUE(music.open(path, true, true));
+    EXPECT_EQ(sourceInt(music.source, AL_BUFFERS_QUEUED), 2);
+    for (ALuint b : cachedBuffers(path)) {
+        EXPECT_GT(bufferInt(b, AL_SIZE), 40);           // more than one pass
+        EXPECT_LT(bufferInt(b, AL_SIZE), chunk / 10);   // far from a whole chunk
+    }
+    music.play();
+    sound->play(50);
+    music.update();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
 // A file that ends exactly on a chunk boundary: the refill that finds nothing
 // left starts the file again instead of replaying the chunk the buffer held.
 TEST_F(SoundSourceTest, StreamEndingOnAChunkBoundaryGoesOnFromItsStart) {
