@@ -9,9 +9,9 @@
 namespace {
 
 std::string makeScratchDir() {
-    // Memory-backed when the system has it: every input is written once.
-    std::filesystem::path parent = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-    std::string pattern = (parent / "quellon-fuzz-XXXXXX").string();
+    // In TMPDIR, which scripts/fuzz sets to a folder of its own that it
+    // removes after the run, also when a crash cut the target short.
+    std::string pattern = (std::filesystem::temp_directory_path() / "quellon-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         std::perror("mkdtemp");
         std::abort();
