@@ -2,8 +2,12 @@
 
 #include <AL/alut.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "platform/byte_reader.h"
 #include "platform/paths.h"
 
 // freealut's WAV reader is the deprecated part of its interface, and the only
@@ -24,6 +28,31 @@ int frameBytes(ALenum format) {
     }
 }
 
+// True for a RIFF/WAVE file whose chunks, up to and including the sample
+// data, all lie inside the file. freealut allocates what a chunk claims before
+// it finds the file short, so a few damaged bytes could ask it for gigabytes;
+// and it reads other formats too, with sizes of their own, that a game sound
+// is never stored in.
+bool wavChunksFitFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(path.c_str(), bytes)) return false;
+    ByteReader in(bytes.data(), bytes.size());
+    const uint8_t* riff = in.bytes(4);
+    in.skip(4);   // the RIFF size, often wrong in files that play well
+    const uint8_t* wave = in.bytes(4);
+    if (!in.ok() || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(wave, "WAVE", 4) != 0) return false;
+    while (in.has(8)) {
+        const uint8_t* id = in.bytes(4);
+        uint32_t size = in.u32();
+        if (size > in.remaining()) return false;
+        // The library stops at the samples; what follows them is not its business.
+        if (std::memcmp(id, "data", 4) == 0) return true;
+        in.skip(size);
+        if (size % 2 != 0 && in.has(1)) in.skip(1);   // chunks are padded to even sizes
+    }
+    return false;
+}
+
 }  // namespace
 
 void loadWavSamples(const char* file, ALenum& format, ALvoid*& samples, ALsizei& size, ALsizei& frequency) {
@@ -33,8 +62,9 @@ void loadWavSamples(const char* file, ALenum& format, ALvoid*& samples, ALsizei&
     ALsizei loadedSize = 0;
     ALsizei loadedFrequency = 0;
     ALboolean fileLoops = AL_FALSE;   // the file's own loop flag; the caller decides
-    alutLoadWAVFile(reinterpret_cast<ALbyte*>(path.data()), &loadedFormat, &loadedSamples, &loadedSize,
-                    &loadedFrequency, &fileLoops);
+    if (wavChunksFitFile(path))
+        alutLoadWAVFile(reinterpret_cast<ALbyte*>(path.data()), &loadedFormat, &loadedSamples, &loadedSize,
+                        &loadedFrequency, &fileLoops);
     int frame = frameBytes(loadedFormat);
     if (loadedSamples && (frame == 0 || loadedFrequency <= 0)) {
         alutUnloadWAV(loadedFormat, loadedSamples, loadedSize, loadedFrequency);

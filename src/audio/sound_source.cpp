@@ -21,6 +21,9 @@ namespace {
 // A damaged stream makes the decoder report a hole once and go on; one that
 // keeps failing must not hold the frame for ever.
 constexpr int maxConsecutiveDecoderErrors = 32;
+// Looped music of a few samples would take thousands of passes to fill a
+// chunk; it gets this many and a shorter chunk.
+constexpr int maxPassesPerChunk = 64;
 
 const ov_callbacks fileCallbacks = {oggReadCallback, oggSeekCallback, oggCloseCallback, oggTellCallback};
 
@@ -133,11 +136,10 @@ bool SoundSource::loadOgg(const std::string& path, bool streaming) {
             record.buffer = buffer;
             bufferCache[buffer] = record;
             int decoded = 0;
-            bool full = fill(buffer, chunkBytes, &decoded);
+            fill(buffer, chunkBytes, &decoded);
             if (streaming) {
-                // Music shorter than the two chunks goes on from its start in
-                // the second; a chunk that got no data would be refused by the queue.
-                if (!full && looped) continueAfterEnd(buffer, decoded);
+                // A chunk that got no data (music that plays once and is
+                // shorter than a chunk) would be refused by the queue.
                 if (decoded > 0) alSourceQueueBuffers(source, 1, &buffer);
             } else {
                 alSourcei(source, AL_BUFFER, ALint(buffer));
@@ -156,19 +158,28 @@ bool SoundSource::fill(ALuint buffer, int byteCount, int* decodedBytes) {
     std::unique_ptr<char[]> bytes(new (std::nothrow) char[size_t(byteCount)]);
     if (!bytes) return false;
 
+    // Looped music runs on from the end of the file into its start in the same
+    // chunk: a last chunk of a few samples would play out before the next frame
+    // could queue more, and the source would stop for good.
+    const bool wraps = streaming && looped;
     int decoded = 0;
-    long result = 0;
+    int decodedAtStart = -1;   // what was decoded when the file last started again
+    int passes = 0;
     int consecutiveErrors = 0;
     while (decoded < byteCount) {
         int bitstream = 0;
-        result = ov_read(decoder, bytes.get() + decoded, byteCount - decoded, 0, 2, 1, &bitstream);
-        if (result == 0) break;
+        long result = ov_read(decoder, bytes.get() + decoded, byteCount - decoded, 0, 2, 1, &bitstream);
         if (result > 0) {
             decoded += int(result);
             consecutiveErrors = 0;
-        } else if (++consecutiveErrors >= maxConsecutiveDecoderErrors) {
-            break;
+            continue;
         }
+        if (result < 0 && ++consecutiveErrors < maxConsecutiveDecoderErrors) continue;
+        // The end of the stream, or damage it does not get past. A whole pass
+        // that gave nothing means the file has nothing left to give.
+        if (!wraps || decoded == decodedAtStart || ++passes >= maxPassesPerChunk || !rewindDecoder()) break;
+        decodedAtStart = decoded;
+        consecutiveErrors = 0;
     }
 
     if (decoded > 0) {
@@ -179,16 +190,30 @@ bool SoundSource::fill(ALuint buffer, int byteCount, int* decodedBytes) {
         }
     }
     if (decodedBytes) *decodedBytes = decoded;
-    return result > 0;
+    return decoded == byteCount;
 }
 
-void SoundSource::continueAfterEnd(ALuint buffer, int& decodedBytes) {
-    ov_pcm_seek(decoder, 0);
-    if (decodedBytes == 0 && looped) {
-        // The last chunk ended exactly at the end of the file: this one starts
-        // the file again rather than replaying what the buffer held before.
-        if (!fill(buffer, streamChunkBytes, &decodedBytes)) ov_pcm_seek(decoder, 0);
+// Back to the first byte of the file rather than to sample 0: the sample seek
+// searches the file and, on a damaged one, can leave the decoder in a state
+// whose next read writes out of bounds inside the library. When even the byte
+// seek fails, the decoder is opened afresh on the file.
+bool SoundSource::rewindDecoder() {
+    if (!decoder) return false;
+    if (ov_raw_seek(decoder, 0) == 0) return true;
+    ov_clear(decoder);   // closes nothing: the close callback leaves the file to release()
+    file.clear();
+    file.seekg(0);
+    if (file.good() && ov_open_callbacks(&file, decoder, nullptr, 0, fileCallbacks) >= 0) {
+        comment = ov_comment(decoder, -1);
+        info = ov_info(decoder, -1);
+        if (info) return true;
+        ov_clear(decoder);
     }
+    delete decoder;
+    decoder = nullptr;
+    comment = nullptr;
+    info = nullptr;
+    return false;
 }
 
 bool SoundSource::loadWav(const std::string& path) {
@@ -228,7 +253,7 @@ void SoundSource::stop() {
 void SoundSource::stopAndRewind() {
     if (!isOpen()) return;
     alSourceStop(source);
-    if (decoder) ov_pcm_seek(decoder, 0);
+    if (decoder) rewindDecoder();
     alSourceRewind(source);
 }
 
@@ -256,15 +281,22 @@ void SoundSource::update() {
             if (!checkAlError()) return;
             continue;
         }
-        // The end of the file; a fill that got nothing leaves the buffer's last chunk in it.
-        continueAfterEnd(buffer, decoded);
+        if (looped) {
+            // Only a file that no longer decodes ends a looped stream: it plays
+            // what it got and then falls silent, never its stale chunks again.
+            if (decoded > 0) {
+                alSourceQueueBuffers(source, 1, &buffer);
+                if (!checkAlError()) return;
+            }
+            continue;
+        }
+        // The end of music that plays once; a fill that got nothing leaves the
+        // buffer's last chunk in it.
         alSourceQueueBuffers(source, 1, &buffer);
         if (!checkAlError()) return;
-        if (!looped) {
-            // The rewind leaves every buffer pending: none is left to unqueue.
-            stopAndRewind();
-            return;
-        }
+        // The rewind leaves every buffer pending: none is left to unqueue.
+        stopAndRewind();
+        return;
     }
 }
 

@@ -36,11 +36,13 @@ public:
     bool loadWav(const std::string& path);
     bool loadOgg(const std::string& path, bool streaming);
     // Decodes up to byteCount bytes into buffer. True when it filled them all,
-    // false at the end of the stream. decodedBytes (when given) gets the count.
+    // false at the end of the stream. A looped stream goes on from the start of
+    // the file within the same chunk, so it ends only when the file no longer
+    // decodes. decodedBytes (when given) gets the count.
     bool fill(ALuint buffer, int byteCount, int* decodedBytes = nullptr);
-    // After a fill that reached the end of the file: back to its start and,
-    // when looped and the fill got nothing, the chunk again from the start.
-    void continueAfterEnd(ALuint buffer, int& decodedBytes);
+    // Back to the start of the file. False, and no decoder left, when the
+    // file no longer decodes from its start.
+    bool rewindDecoder();
 
     float velocity[3];
     float position[3];

@@ -3,12 +3,10 @@
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <thread>
 
 #include "audio/buffer_cache.h"
 #include "audio/sound_source.h"
@@ -100,27 +98,9 @@ bool writeToneOgg(const std::string& path, int frames, int channels, int sampleR
     return std::fclose(out) == 0;
 }
 
-OpenAlSession::OpenAlSession() {
-    // Run by hand, the tests stay off the speakers too.
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    device_ = alcOpenDevice(nullptr);
-    if (!device_) return;
-    context_ = alcCreateContext(device_, nullptr);
-    if (!context_) return;
-    alcMakeContextCurrent(context_);
-    alGetError();
-    alDistanceModel(AL_INVERSE_DISTANCE);
-}
-
-OpenAlSession::~OpenAlSession() {
-    alcMakeContextCurrent(nullptr);
-    if (context_) alcDestroyContext(context_);
-    if (device_) alcCloseDevice(device_);
-}
-
 void AudioTest::SetUp() {
-    session = std::make_unique<OpenAlSession>();
-    ASSERT_TRUE(session->ok()) << "no OpenAL device";
+    sound = std::make_unique<LoopbackSound>();
+    ASSERT_TRUE(sound->ok()) << "no OpenAL loopback device";
     bufferCache.clear();
     platformSetMessageBoxSink([this](const MessageBoxRecord& box) {
         boxes.push_back(box);
@@ -135,7 +115,7 @@ void AudioTest::TearDown() {
     menuMusic.streaming = raceMusic.streaming = false;
     bufferCache.clear();
     platformSetMessageBoxSink(nullptr);
-    session.reset();
+    sound.reset();
 }
 
 ALint AudioTest::sourceInt(ALuint source, ALenum what) const {
@@ -156,12 +136,6 @@ ALint AudioTest::bufferInt(ALuint buffer, ALenum what) const {
     return value;
 }
 
-bool AudioTest::waitForProcessed(ALuint source, int timeoutMs) const {
-    for (int waited = 0; waited < timeoutMs; waited += 5) {
-        if (sourceInt(source, AL_BUFFERS_PROCESSED) > 0) return true;
-        sleepMs(5);
-    }
-    return false;
+bool AudioTest::playUntilProcessed(ALuint source, int limitMs) {
+    return sound->playUntil([&] { return sourceInt(source, AL_BUFFERS_PROCESSED) > 0; }, limitMs);
 }
-
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

@@ -1,6 +1,6 @@
-// What the audio tests share: an OpenAL device and context of their own (the
-// null output unless the environment names another), a recorder for the
-// message boxes, and small generated WAV and Ogg Vorbis files.
+// What the audio tests share: an OpenAL device of their own that plays only as
+// far as a test mixes it (so no test waits for the wall clock), a recorder for
+// the message boxes, and small generated WAV and Ogg Vorbis files.
 #pragma once
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "loopback_sound.h"
 #include "platform/platform.h"
 
 // A sine tone, interleaved when channels > 1.
@@ -19,20 +20,7 @@ std::vector<int16_t> toneSamples(int frames, int channels, int sampleRate, doubl
 bool writeToneOgg(const std::string& path, int frames, int channels, int sampleRate, double hz = 440.0);
 bool writeBytes(const std::string& path, const std::string& bytes);
 
-// Opens the device and context, makes the context current and selects the
-// game's distance model; closes them again.
-class OpenAlSession {
-public:
-    OpenAlSession();
-    ~OpenAlSession();
-    bool ok() const { return context_ != nullptr; }
-
-private:
-    ALCdevice* device_ = nullptr;
-    ALCcontext* context_ = nullptr;
-};
-
-// A fixture with a fresh OpenAL session and a message-box recorder that answers OK.
+// A fixture with a fresh loopback device and a message-box recorder that answers OK.
 // It releases the two music globals and empties the buffer cache afterwards.
 class AudioTest : public ::testing::Test {
 protected:
@@ -42,12 +30,10 @@ protected:
     ALint sourceInt(ALuint source, ALenum what) const;
     float sourceFloat(ALuint source, ALenum what) const;
     ALint bufferInt(ALuint buffer, ALenum what) const;
-    // Waits (playing in real time) until the source has finished at least one
-    // queued buffer; false after timeoutMs.
-    bool waitForProcessed(ALuint source, int timeoutMs) const;
+    // Plays until the source has finished at least one queued buffer; false
+    // when it has not after limitMs of sound.
+    bool playUntilProcessed(ALuint source, int limitMs = 3000);
 
-    std::unique_ptr<OpenAlSession> session;
+    std::unique_ptr<LoopbackSound> sound;
     std::vector<MessageBoxRecord> boxes;
 };
-
-void sleepMs(int ms);

@@ -16,7 +16,7 @@ class GeneratedSounds : public AudioTest {};
 TEST_F(GeneratedSounds, AllSixteenLoadWithSound) {
     if (!std::filesystem::exists(buildDir() + "/base/sound/menu2.wav"))
         GTEST_SKIP() << "no generated sounds in " << buildDir();
-    ASSERT_TRUE(session->ok());
+    ASSERT_TRUE(sound->ok());
     ScopedWorkingDir cwd(buildDir());
     struct File { const char* name; bool looped; };
     const File files[] = {

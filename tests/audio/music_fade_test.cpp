@@ -211,7 +211,7 @@ TEST_F(MusicFadeTest, ActivationDuringARaceRestartsTheRaceMusic) {
     gameState = 0;
     raceMusic.play();
     alSourcef(raceMusic.source, AL_PITCH, 4.0f);
-    ASSERT_TRUE(waitForProcessed(raceMusic.source, 3000));
+    ASSERT_TRUE(playUntilProcessed(raceMusic.source));
     raceMusic.update();
     ASSERT_GT(ov_pcm_tell(raceMusic.decoder), 0);
     musicVolumeRamp = 0.8f;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/buffer_cache.h"
 #include "audio/sound_effect.h"
 #include "audio/sound_source.h"
 #include "audio_test_support.h"
@@ -165,11 +166,85 @@ TEST_F(SoundEffectTest, BadFilesGiveSilentEffectsAndLeaveNoError) {
     gear.release();
 }
 
+// RIFF chunks for hand-made WAV files: id, size, body and the pad byte of an odd size.
+std::string riffChunk(const std::string& id, const std::string& body, uint32_t claimedSize = 0) {
+    uint32_t size = claimedSize ? claimedSize : uint32_t(body.size());
+    std::string out = id;
+    for (int i = 0; i < 4; ++i) out.push_back(char(size >> (8 * i)));
+    out += body;
+    if (body.size() % 2) out.push_back('\0');
+    return out;
+}
+
+std::string riffWave(const std::string& chunks) {
+    std::string out = "RIFF";
+    uint32_t size = uint32_t(4 + chunks.size());
+    for (int i = 0; i < 4; ++i) out.push_back(char(size >> (8 * i)));
+    return out + "WAVE" + chunks;
+}
+
+// A file whose chunk sizes reach past its end is never handed to the WAV
+// library, which would first allocate what they claim (gigabytes, from a few
+// damaged bytes): it gets the silent effect of a missing file. Sizes that fit
+// load as before, whatever follows the samples.
+TEST_F(SoundEffectTest, ChunkSizesAreCheckedAgainstTheFile) {
+    // PCM, mono, 22050 Hz, 44100 bytes a second, 2 bytes a frame, 16 bits.
+    const std::string fmt("\x01\x00\x01\x00\x22\x56\x00\x00\x44\xac\x00\x00\x02\x00\x10\x00", 16);
+    const std::string samples(200, '\x10');
+    std::string huge;
+    {
+        FILE* f = std::fopen((sourceDir() + "/tests/fixtures/wav-huge-chunk.wav").c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        char block[64];
+        huge.assign(block, std::fread(block, 1, sizeof block, f));
+        std::fclose(f);
+    }
+    ASSERT_EQ(huge.size(), 20u);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int size;   // bytes of sound the effect gets
+    };
+    const Case cases[] = {
+        {"a chunk of 2.9 GB in 20 bytes", huge, 0},
+        {"data longer than the file", riffWave(riffChunk("fmt ", fmt) + riffChunk("data", samples, 100000)), 0},
+        {"format chunk longer than the file",
+         riffWave(riffChunk("fmt ", fmt, 0xb0000000u) + riffChunk("data", samples)), 0},
+        {"unknown chunk longer than the file", riffWave(riffChunk("LIST", "abc", 0xfffffff0u) + riffChunk("data", samples)), 0},
+        {"a Sun audio file named .wav",
+         std::string(".snd\0\0\0\x18\0\0\0\xc8\0\0\0\x03\0\0\x56\x22\0\0\0\x01", 24) + samples, 0},
+        {"odd chunk with its pad byte", riffWave(riffChunk("LIST", "abc") + riffChunk("fmt ", fmt) + riffChunk("data", samples)), 200},
+        {"a damaged chunk after the samples",
+         riffWave(riffChunk("fmt ", fmt) + riffChunk("data", samples)) + std::string("junk\xf0\xff\xff\xff", 8), 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir.file("chunks.wav");
+        ASSERT_TRUE(writeBytes(path, c.bytes));
+        SoundEffect effect{};
+        effect.load(path.c_str(), false);
+        EXPECT_EQ(effect.size, c.size);
+        EXPECT_EQ(bufferInt(effect.buffer, AL_SIZE), c.size);
+        EXPECT_EQ(effect.frequency, 22050);
+        EXPECT_EQ(effect.format, AL_FORMAT_MONO16);
+        EXPECT_EQ(alGetError(), AL_NO_ERROR);
+        effect.release();
+
+        // The music's WAV path reads through the same loader.
+        SoundSource music;
+        ASSERT_TRUE(music.open(path, false, false));
+        EXPECT_EQ(bufferInt(ALuint(sourceInt(music.source, AL_BUFFER)), AL_SIZE), c.size);
+        music.release();
+        bufferCache.clear();
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(SoundEffectTest, MissingEffectPlaysSilenceToItsEnd) {
     SoundEffect effect{};
     effect.load(dir.file("gear.wav").c_str(), false);
     effect.play();
-    for (int i = 0; i < 100 && sourceInt(effect.source, AL_SOURCE_STATE) == AL_PLAYING; ++i) sleepMs(5);
+    sound->playUntil([&] { return sourceInt(effect.source, AL_SOURCE_STATE) != AL_PLAYING; }, 500);
     EXPECT_EQ(sourceInt(effect.source, AL_SOURCE_STATE), AL_STOPPED);
     EXPECT_EQ(alGetError(), AL_NO_ERROR);
     effect.release();
@@ -182,14 +257,9 @@ TEST_F(SoundEffectTest, PlayingAgainRestartsFromTheBeginning) {
     SoundEffect effect{};
     effect.load(path.c_str(), false);
     effect.play();
-    // The null output plays in real time: wait until a tenth of a second has played.
-    float before = 0.0f;
-    for (int waited = 0; waited < 4000 && before <= 0.1f; waited += 5) {
-        sleepMs(5);
-        before = sourceFloat(effect.source, AL_SEC_OFFSET);
-    }
-    ASSERT_GT(before, 0.1f) << "the effect did not play";
-    ASSERT_EQ(sourceInt(effect.source, AL_SOURCE_STATE), AL_PLAYING);
+    sound->play(250);
+    float before = sourceFloat(effect.source, AL_SEC_OFFSET);
+    ASSERT_NEAR(before, 0.25f, 0.03f);
     effect.play();
     float after = sourceFloat(effect.source, AL_SEC_OFFSET);
     EXPECT_LT(after, before - 0.08f);

@@ -117,7 +117,8 @@ TEST_F(SoundSourceTest, ExtensionAndPathDecideWhatOpens) {
 }
 
 // Music shorter than the two chunks: a looped stream goes on from its start
-// in the second chunk, and a chunk with nothing in it is never queued.
+// within the same chunk, so every chunk is a whole one; music that plays once
+// queues only what it has, and a chunk with nothing in it is never queued.
 TEST_F(SoundSourceTest, ShortMusicFillsBothChunksFromItsStart) {
     struct Case {
         const char* name;
@@ -127,9 +128,9 @@ TEST_F(SoundSourceTest, ShortMusicFillsBothChunksFromItsStart) {
         ogg_int64_t decoderAfter;   // in bytes of decoded sound
     };
     const Case cases[] = {
-        {"half a second", 88200, true, {88200, 88200}, 0},
+        {"half a second", 88200, true, {chunk, chunk}, (2 * chunk) % 88200},
         {"exactly one chunk", chunk, true, {chunk, chunk}, chunk},
-        {"one and a half chunks", chunk + chunk / 2, true, {chunk, chunk / 2}, 0},
+        {"one and a half chunks", chunk + chunk / 2, true, {chunk, chunk}, chunk / 2},
         {"exactly two chunks", 2 * chunk, true, {chunk, chunk}, 2 * chunk},
         {"half a second once", 88200, false, {88200}, 88200},
         {"exactly one chunk once", chunk, false, {chunk}, chunk},
@@ -152,6 +153,24 @@ TEST_F(SoundSourceTest, ShortMusicFillsBothChunksFromItsStart) {
     }
 }
 
+// Looped music of a few samples fills no chunk whole: a chunk would take
+// thousands of passes over it, and one frame would decode them all.
+TEST_F(SoundSourceTest, TinyLoopedMusicRepeatsABoundedNumberOfTimesPerChunk) {
+    std::string path = ogg("blip.ogg", 10);
+    SoundSource music;
+    ASSERT_TRUE(music.open(path, true, true));
+    EXPECT_EQ(sourceInt(music.source, AL_BUFFERS_QUEUED), 2);
+    for (ALuint b : cachedBuffers(path)) {
+        EXPECT_GT(bufferInt(b, AL_SIZE), 40);           // more than one pass
+        EXPECT_LT(bufferInt(b, AL_SIZE), chunk / 10);   // far from a whole chunk
+    }
+    music.play();
+    sound->play(50);
+    music.update();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
 // A file that ends exactly on a chunk boundary: the refill that finds nothing
 // left starts the file again instead of replaying the chunk the buffer held.
 TEST_F(SoundSourceTest, StreamEndingOnAChunkBoundaryGoesOnFromItsStart) {
@@ -161,7 +180,7 @@ TEST_F(SoundSourceTest, StreamEndingOnAChunkBoundaryGoesOnFromItsStart) {
     EXPECT_EQ(decoderFrame(music), 2 * chunk / 4);
     alSourcef(music.source, AL_PITCH, 4.0f);
     music.play();
-    ASSERT_TRUE(waitForProcessed(music.source, 3000));
+    ASSERT_TRUE(playUntilProcessed(music.source));
     music.update();
     EXPECT_EQ(decoderFrame(music), chunk / 4);   // the first chunk of the file was decoded again
     EXPECT_EQ(sourceInt(music.source, AL_BUFFERS_QUEUED), 2);
@@ -169,6 +188,8 @@ TEST_F(SoundSourceTest, StreamEndingOnAChunkBoundaryGoesOnFromItsStart) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// A frame's update refills what played since the last one: with an update
+// every 10 ms of sound the queue never runs dry, however long each frame takes.
 TEST_F(SoundSourceTest, LoopedStreamKeepsPlayingAcrossManyUpdates) {
     struct Case {
         const char* name;
@@ -182,7 +203,8 @@ TEST_F(SoundSourceTest, LoopedStreamKeepsPlayingAcrossManyUpdates) {
         std::string path = ogg(std::string(c.name) + ".ogg", c.bytes / 4);
         SoundSource music;
         ASSERT_TRUE(music.open(path, true, true));
-        // Four times the speed, so a chunk of 1.5 seconds plays in well under half a second.
+        // Four times the speed: the 100 frames play 4 seconds of music, over
+        // two and a half chunks.
         alSourcef(music.source, AL_PITCH, 4.0f);
         music.setGain(1.0f);
         music.play();
@@ -190,6 +212,7 @@ TEST_F(SoundSourceTest, LoopedStreamKeepsPlayingAcrossManyUpdates) {
         bool wrapped = false;
         ogg_int64_t last = decoderFrame(music);
         for (int frame = 0; frame < 100; ++frame) {
+            sound->play(10);
             finished += sourceInt(music.source, AL_BUFFERS_PROCESSED);
             music.update();
             ASSERT_EQ(sourceInt(music.source, AL_SOURCE_STATE), AL_PLAYING) << "frame " << frame;
@@ -197,7 +220,6 @@ TEST_F(SoundSourceTest, LoopedStreamKeepsPlayingAcrossManyUpdates) {
             ogg_int64_t now = decoderFrame(music);
             if (now < last) wrapped = true;
             last = now;
-            sleepMs(10);
         }
         EXPECT_GE(finished, 2);
         EXPECT_TRUE(wrapped || c.bytes < chunk) << "the decoder went back to the start";
@@ -207,13 +229,44 @@ TEST_F(SoundSourceTest, LoopedStreamKeepsPlayingAcrossManyUpdates) {
     }
 }
 
+// Frames that come too late for the queue (a stall longer than the two
+// chunks): the source runs dry and stops, the update refills it without
+// starting it, and the next play goes on with the refilled music.
+TEST_F(SoundSourceTest, StreamThatRanDryStaysStoppedUntilPlayedAgain) {
+    std::string path = ogg("stalled.ogg", 4 * chunk / 4);
+    SoundSource music;
+    ASSERT_TRUE(music.open(path, true, true));
+    alSourcef(music.source, AL_PITCH, 4.0f);
+    music.play();
+    // Two chunks of 1.5 seconds at four times the speed: gone in 0.75 seconds.
+    sound->play(1000);
+    EXPECT_EQ(sourceInt(music.source, AL_SOURCE_STATE), AL_STOPPED);
+    EXPECT_EQ(sourceInt(music.source, AL_BUFFERS_PROCESSED), 2);
+    music.update();
+    EXPECT_EQ(sourceInt(music.source, AL_SOURCE_STATE), AL_STOPPED);
+    EXPECT_EQ(sourceInt(music.source, AL_BUFFERS_QUEUED), 2);
+    EXPECT_EQ(decoderFrame(music), 4 * chunk / 4);   // the third and fourth chunks went in
+    sound->play(100);
+    EXPECT_EQ(sourceInt(music.source, AL_SOURCE_STATE), AL_STOPPED);
+
+    music.play();
+    EXPECT_EQ(sourceInt(music.source, AL_SOURCE_STATE), AL_PLAYING);
+    for (int frame = 0; frame < 50; ++frame) {
+        sound->play(10);
+        music.update();
+    }
+    EXPECT_EQ(sourceInt(music.source, AL_SOURCE_STATE), AL_PLAYING);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
 TEST_F(SoundSourceTest, StreamOnceStopsAndRewindsWhenTheDecoderReachesTheEnd) {
     std::string path = ogg("once.ogg", (chunk + chunk / 2) / 4);
     SoundSource music;
     ASSERT_TRUE(music.open(path, false, true));
     alSourcef(music.source, AL_PITCH, 4.0f);
     music.play();
-    ASSERT_TRUE(waitForProcessed(music.source, 3000));
+    ASSERT_TRUE(playUntilProcessed(music.source));
     music.update();
     EXPECT_EQ(sourceInt(music.source, AL_SOURCE_STATE), AL_INITIAL);
     EXPECT_EQ(decoderFrame(music), 0);
@@ -231,8 +284,7 @@ TEST_F(SoundSourceTest, StreamOnceThatRanDryStopsWithoutAnError) {
     ASSERT_TRUE(music.open(path, false, true));
     alSourcef(music.source, AL_PITCH, 4.0f);
     music.play();
-    for (int waited = 0; waited < 3000 && sourceInt(music.source, AL_SOURCE_STATE) == AL_PLAYING; waited += 10)
-        sleepMs(10);
+    ASSERT_TRUE(sound->playUntil([&] { return sourceInt(music.source, AL_SOURCE_STATE) != AL_PLAYING; }, 3000));
     ASSERT_EQ(sourceInt(music.source, AL_BUFFERS_PROCESSED), 2);
     music.update();
     EXPECT_EQ(sourceInt(music.source, AL_SOURCE_STATE), AL_INITIAL);
@@ -247,7 +299,7 @@ TEST_F(SoundSourceTest, StopKeepsTheDecoderPlaceAndStopAndRewindGoesBack) {
     ASSERT_TRUE(music.open(path, true, true));
     alSourcef(music.source, AL_PITCH, 4.0f);
     music.play();
-    ASSERT_TRUE(waitForProcessed(music.source, 3000));
+    ASSERT_TRUE(playUntilProcessed(music.source));
     music.update();
     const ogg_int64_t threeChunks = 3 * chunk / 4;
     EXPECT_EQ(decoderFrame(music), threeChunks);
@@ -287,7 +339,7 @@ TEST_F(SoundSourceTest, OpenAlErrorsAreShownAndAbandonTheStep) {
     EXPECT_TRUE(boxes.empty());
     alSourcef(music.source, AL_PITCH, 4.0f);
     music.play();
-    ASSERT_TRUE(waitForProcessed(music.source, 3000));
+    ASSERT_TRUE(playUntilProcessed(music.source));
     ogg_int64_t before = decoderFrame(music);
     alSourcef(0xdeadbeef, AL_GAIN, 1.0f);
     music.update();
@@ -346,7 +398,7 @@ TEST_F(SoundSourceTest, SourceThatFailedToOpenMakesNoOpenAlCall) {
 TEST_F(SoundSourceTest, DecoderThatKeepsFailingEndsTheFill) {
     std::string path = ogg("broken.ogg", 3 * chunk / 4);
     SoundSource music;
-    ASSERT_TRUE(music.open(path, true, true));
+    ASSERT_TRUE(music.open(path, false, true));
     ALuint buffer = cachedBuffers(path).front();
     music.decoder->ready_state = 1;   // not opened as far as ov_read knows
     int decoded = -1;
@@ -356,10 +408,11 @@ TEST_F(SoundSourceTest, DecoderThatKeepsFailingEndsTheFill) {
 
     alSourcef(music.source, AL_PITCH, 4.0f);
     music.play();
-    ASSERT_TRUE(waitForProcessed(music.source, 3000));
+    ASSERT_TRUE(playUntilProcessed(music.source));
     music.update();   // returns, with the old chunk queued again
     EXPECT_EQ(sourceInt(music.source, AL_BUFFERS_QUEUED), 2);
-    music.decoder->ready_state = 2;
+    EXPECT_EQ(sourceInt(music.source, AL_SOURCE_STATE), AL_INITIAL);   // ended as music that plays once
+    EXPECT_EQ(decoderFrame(music), 0);
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -386,10 +439,46 @@ TEST_F(SoundSourceTest, DamagedStreamDataIsSkipped) {
     music.play();
     for (int frame = 0; frame < 80; ++frame) {
         music.update();
-        sleepMs(10);
+        sound->play(10);
     }
     EXPECT_EQ(sourceInt(music.source, AL_SOURCE_STATE), AL_PLAYING);
     EXPECT_TRUE(boxes.empty());
+}
+
+// A damaged file (its header pages, then a page of another stream, a gap in
+// the page sequence, bad checksums and a last page cut short) on which the
+// decoder's sample seek to the start is followed by a read that writes out of
+// bounds inside the library. Looped, played once, stopped and rewound, it
+// plays what it holds and crashes nothing.
+TEST_F(SoundSourceTest, DamagedFileLoopsAndRewindsSafely) {
+    const std::string path = sourceDir() + "/tests/fixtures/music-seek-crash.ogg";
+    for (bool looped : {true, false}) {
+        SCOPED_TRACE(looped ? "looped" : "once");
+        SoundSource music;
+        ASSERT_TRUE(music.open(path, looped, true));
+        EXPECT_EQ(sourceInt(music.source, AL_BUFFERS_QUEUED), looped ? 2 : 1);
+        music.setGain(1.0f);
+        music.play();
+        // The file holds a third of a second: a few seconds of frames cross its end many times.
+        for (int frame = 0; frame < 300; ++frame) {
+            sound->play(10);
+            music.update();
+            if (frame == 150) {
+                music.stopAndRewind();
+                music.play();
+            }
+        }
+        EXPECT_EQ(sourceInt(music.source, AL_SOURCE_STATE), looped ? AL_PLAYING : AL_INITIAL);   // once: stopped and rewound at its end
+        music.stopAndRewind();
+        music.play();
+        sound->play(100);
+        music.update();
+        EXPECT_EQ(sourceInt(music.source, AL_SOURCE_STATE), AL_PLAYING);
+        music.release();
+        bufferCache.clear();
+    }
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
 }
 
 TEST_F(SoundSourceTest, CacheSharesOneBufferPerPath) {

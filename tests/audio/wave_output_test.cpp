@@ -1,66 +1,75 @@
-// Captures of what the game's audio really sounds like, through openal-soft's
-// wave writer. The writer is chosen when the library first starts, so each
-// capture runs in a child process: this test executable again, with only the
-// child test selected and the writer named in its environment.
+// Captures of what the game's audio really sounds like: openal-soft's own
+// mixing, taken from a loopback device (so the capture holds exactly the
+// stretch of sound asked for, however loaded the machine), written as a WAV
+// file and measured by sox.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "audio/buffer_cache.h"
 #include "audio/memory_ogg_stream.h"
 #include "audio/sound_effect.h"
 #include "audio/sound_source.h"
 #include "audio_test_support.h"
 #include "common/wav_write.h"
+#include "loopback_sound.h"
 #include "test_support.h"
-
-extern char** environ;
 
 namespace {
 
-const char* const sceneVariable = "QUELLON_WAVE_SCENE";
-const char* const inputVariable = "QUELLON_WAVE_INPUT";
-
-std::string envOr(const char* name, const char* fallback) {
-    const char* value = std::getenv(name);
-    return value ? value : fallback;
-}
-
-// Runs one scene in a child process whose sound goes to `output`; true when
-// the child played it and exited cleanly.
-bool captureScene(const TempDir& dir, const std::string& scene, const std::string& input, const std::string& output) {
-    std::string conf = dir.file(scene + ".conf");
-    if (!writeBytes(conf, "[general]\ndrivers=wave\n[wave]\nfile=" + output + "\n")) return false;
-
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        for (const char* replaced : {"ALSOFT_DRIVERS=", "ALSOFT_CONF=", "QUELLON_WAVE_SCENE=", "QUELLON_WAVE_INPUT="})
-            if (entry.rfind(replaced, 0) == 0) entry.clear();
-        if (!entry.empty()) env.push_back(entry);
+// Plays one scene on a device of its own and writes what it mixed to
+// `output`; true when the scene played and the file was written.
+bool captureScene(const std::string& scene, const std::string& input, const std::string& output) {
+    LoopbackSound sound;
+    if (!sound.ok()) return false;
+    std::vector<int16_t> mixed;
+    auto capture = [&](int ms) {
+        std::vector<int16_t> part = sound.capture(LoopbackSound::rate * ms / 1000);
+        mixed.insert(mixed.end(), part.begin(), part.end());
+    };
+    if (scene == "effect-near" || scene == "effect-far" || scene == "menu-click") {
+        SoundEffect effect{};
+        effect.load(input.c_str(), scene != "menu-click");
+        float x = scene == "effect-far" ? 300.0f : 2.0f;
+        effect.setPositionVelocity(x, 0, 0, 0, 0, 0);
+        effect.play();
+        capture(600);
+        effect.release();
+    } else if (scene == "memory-stream") {
+        MemoryOggStream stream;
+        stream.load(input);
+        if (!stream.start()) return false;
+        for (int frame = 0; frame < 100; ++frame) {
+            stream.refill();
+            capture(10);
+        }
+        stream.release();
+    } else {
+        std::string path = input;
+        std::unique_ptr<ScopedWorkingDir> cwd;
+        if (scene == "menu-music") {
+            // Opened the way start-up opens it, from the folder that holds base/.
+            cwd = std::make_unique<ScopedWorkingDir>(std::filesystem::path(input).parent_path().string());
+            path = ".\\base\\music\\menu.ogg";
+        }
+        if (!menuMusic.open(path, true, true)) return false;
+        menuMusic.setGain(1.0f);
+        menuMusic.play();
+        for (int frame = 0; frame < 100; ++frame) {
+            menuMusic.update();
+            capture(10);
+        }
+        menuMusic.release();
+        menuMusic.looped = menuMusic.streaming = false;
+        bufferCache.clear();   // its buffers went with the device
     }
-    env.push_back("ALSOFT_DRIVERS=wave");
-    env.push_back("ALSOFT_CONF=" + conf);
-    env.push_back(std::string(sceneVariable) + "=" + scene);
-    env.push_back(std::string(inputVariable) + "=" + input);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::string filter = "--gtest_filter=WaveCaptureChild.Play";
-    std::vector<char*> argv = {self.data(), filter.data(), nullptr};
-    pid_t child = 0;
-    if (posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return false;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && std::filesystem::exists(output);
+    return alGetError() == AL_NO_ERROR && gen::writeWav(output, mixed, 2, LoopbackSound::rate);
 }
 
 struct SoxStats {
@@ -94,7 +103,7 @@ protected:
     }
     SoxStats capture(const std::string& scene, const std::string& input) {
         std::string output = dir.file(scene + ".wav");
-        EXPECT_TRUE(captureScene(dir, scene, input, output)) << scene;
+        EXPECT_TRUE(captureScene(scene, input, output)) << scene;
         SoxStats stats = soxStats(output);
         EXPECT_GT(stats.lengthSeconds, 0.3) << scene;
         return stats;
@@ -138,52 +147,6 @@ TEST_F(WaveOutputTest, TheGeneratedMusicSoundsFromMemory) {
     if (!std::filesystem::exists(track)) GTEST_SKIP() << "no generated data set";
     SoxStats music = capture("memory-stream", track);
     EXPECT_GT(music.rmsDb, -40.0);
-}
-
-// The child side: plays one scene into whatever output the environment names.
-TEST(WaveCaptureChild, Play) {
-    const std::string scene = envOr(sceneVariable, "");
-    if (scene.empty()) GTEST_SKIP() << "runs only as the child of a capture";
-    const std::string input = envOr(inputVariable, "");
-    OpenAlSession session;
-    ASSERT_TRUE(session.ok());
-
-    if (scene == "memory-stream") {
-        MemoryOggStream stream;
-        stream.load(input);
-        ASSERT_TRUE(stream.start());
-        for (int frame = 0; frame < 100; ++frame) {
-            stream.refill();
-            sleepMs(10);
-        }
-        stream.release();
-        EXPECT_EQ(alGetError(), AL_NO_ERROR);
-    } else if (scene == "effect-near" || scene == "effect-far" || scene == "menu-click") {
-        SoundEffect effect{};
-        effect.load(input.c_str(), scene != "menu-click");
-        float x = scene == "effect-far" ? 300.0f : 2.0f;
-        effect.setPositionVelocity(x, 0, 0, 0, 0, 0);
-        effect.play();
-        sleepMs(600);
-        effect.release();
-    } else {
-        std::string path = input;
-        std::unique_ptr<ScopedWorkingDir> cwd;
-        if (scene == "menu-music") {
-            // Opened the way start-up opens it, from the folder that holds base/.
-            cwd = std::make_unique<ScopedWorkingDir>(std::filesystem::path(input).parent_path().string());
-            path = ".\\base\\music\\menu.ogg";
-        }
-        ASSERT_TRUE(menuMusic.open(path, true, true));
-        menuMusic.setGain(1.0f);
-        menuMusic.play();
-        for (int frame = 0; frame < 100; ++frame) {
-            menuMusic.update();
-            sleepMs(10);
-        }
-        EXPECT_EQ(alGetError(), AL_NO_ERROR);
-        menuMusic.release();
-    }
 }
 
 }  // namespace

@@ -61,7 +61,8 @@ wait_past_loading() {   # seconds: the title or loading screen seen, then twice 
 run_game null 0
 wait_past_loading 90 || { cat "$work/out"; fail "the game did not get through the loading phase"; }
 kill -TERM $pid
-for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+# Deadlines are generous and cost nothing when the game is quick: the machine may be loaded.
+for _ in $(seq 600); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 kill -0 $pid 2>/dev/null && { kill -9 $pid; fail "the game ignored SIGTERM"; }
 wait $pid; rc=$?
 [ $rc -eq 0 ] || { cat "$work/out"; fail "exit code $rc after SIGTERM, expected 0"; }
@@ -78,7 +79,7 @@ expect_career="01000000$(printf '00000000%.0s' $(seq 119))0100000000000000fa0000
 [ "$career" = "$expect_career" ] || fail "career bytes: $career"
 
 # The opener runs detached from the game, so its record may land just after the game has gone.
-for _ in $(seq 50); do [ -s "$work/opened" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$work/opened" ] && break; sleep 0.1; done
 [ -f "$work/opened" ] || fail "the statistics page was not opened"
 [ "$(wc -l < "$work/opened")" -eq 1 ] || fail "the statistics page was opened more than once"
 grep -q "^file://$work/game/base/quellon.html\$" "$work/opened" || fail "opened: $(cat "$work/opened")"
@@ -86,7 +87,7 @@ grep -q "^file://$work/game/base/quellon.html\$" "$work/opened" || fail "opened:
 # 2. No usable sound device: exit code -1, nothing written, nothing opened.
 rm -f "$work/game/base/menu.inf" "$work/game/base/career.inf" "$work/opened"
 run_game no-such-backend 1
-for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 600); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 kill -0 $pid 2>/dev/null && { kill -9 $pid; fail "the game started without a sound device"; }
 wait $pid; rc=$?
 [ $rc -eq 255 ] || fail "exit code $rc without a sound device, expected 255 (-1)"

@@ -8,19 +8,20 @@
 
 #include "audio/game_sounds.h"
 #include "driving_world.h"
+#include "loopback_sound.h"
 #include "race/player_driving.h"
 #include "race/race_car.h"
-#include "sound_context.h"
 #include "state/game_state.h"
 #include "state/settings.h"
 #include "test_support.h"
+#include "test_tone.h"
 
 namespace {
 
 class PlayerSounds : public ::testing::Test {
 protected:
     void SetUp() override {
-        sound = std::make_unique<TestSoundContext>();
+        sound = std::make_unique<LoopbackSound>();
         if (!sound->ok()) GTEST_SKIP() << "no OpenAL device";
         ASSERT_TRUE(writeTestTone(dir.file("tone.wav")));
         nitroSound.load(dir.file("tone.wav").c_str(), true);
@@ -32,7 +33,7 @@ protected:
     }
     void TearDown() override {
         destroyWorld();
-        if (!sound->ok()) return;
+        if (!sound || !sound->ok()) return;
         nitroSound.release();
         gearSound.release();
         nitroSound = SoundEffect{};
@@ -45,7 +46,7 @@ protected:
         raceCars[0].updatePlayer(1.0f);
     }
     TempDir dir;
-    std::unique_ptr<TestSoundContext> sound;
+    std::unique_ptr<LoopbackSound> sound;
 };
 
 TEST_F(PlayerSounds, TheNitroLoopFollowsSpace) {

@@ -10,15 +10,16 @@
 
 #include "audio/game_sounds.h"
 #include "driving_world.h"
+#include "loopback_sound.h"
 #include "race/ai_driving.h"
 #include "race/camera.h"
 #include "race/player_driving.h"
 #include "race/race_car.h"
-#include "sound_context.h"
 #include "state/game_state.h"
 #include "state/race_status.h"
 #include "state/settings.h"
 #include "test_support.h"
+#include "test_tone.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void expectVector(const std::array<float, 3>& got, const PhysVector3& want, cons
 class CarSounds : public ::testing::Test {
 protected:
     void SetUp() override {
-        sound = std::make_unique<TestSoundContext>();
+        sound = std::make_unique<LoopbackSound>();
         if (!sound->ok()) GTEST_SKIP() << "no OpenAL device";
         ASSERT_TRUE(writeTestTone(dir.file("tone.wav")));
         for (SoundEffect* e : raceSoundEffects) e->load(dir.file("tone.wav").c_str(), e != &checkpointSound);
@@ -55,7 +56,7 @@ protected:
     }
     void TearDown() override {
         destroyWorld();
-        if (!sound->ok()) return;
+        if (!sound || !sound->ok()) return;
         for (SoundEffect* e : raceSoundEffects) {
             e->release();
             *e = SoundEffect{};
@@ -73,7 +74,7 @@ protected:
             car(i).updateAi(dt);
     }
     TempDir dir;
-    std::unique_ptr<TestSoundContext> sound;
+    std::unique_ptr<LoopbackSound> sound;
 };
 
 // Target rpm by gear, one smoothing step of a tenth of the gap per unit of dt

@@ -1,16 +1,17 @@
-// The race's sounds on a real OpenAL context (null output): the looping race
-// sounds that the set-up starts silently and the end stops, and the player's
-// crash sounds.
+// The race's sounds on a real OpenAL context whose mixer stands still (so a
+// one-shot sound is still playing however long the test takes to look): the
+// looping race sounds that the set-up starts silently and the end stops, and
+// the player's crash sounds.
 #include <AL/al.h>
-#include <AL/alc.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "audio/game_sounds.h"
 #include "common/wav_write.h"
+#include "loopback_sound.h"
 #include "race_test_helpers.h"
 #include "state/frame_clock.h"
 #include "state/game_state.h"
@@ -27,15 +28,11 @@ SoundEffect* const crashSounds[] = {&crashSound0, &crashSound1, &crashSound2, &c
 struct RaceSounds : ::testing::Test {
     TempDir dir;
     ScopedWorkingDir cwd{dir.path()};
-    ALCdevice* device = nullptr;
-    ALCcontext* context = nullptr;
+    std::unique_ptr<LoopbackSound> sound;
 
     void SetUp() override {
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        device = alcOpenDevice(nullptr);
-        if (!device) GTEST_SKIP() << "no OpenAL device";
-        context = alcCreateContext(device, nullptr);
-        alcMakeContextCurrent(context);
+        sound = std::make_unique<LoopbackSound>();
+        if (!sound->ok()) GTEST_SKIP() << "no OpenAL device";
         // A second of tone for every effect the race plays.
         std::vector<int16_t> tone(22050);
         for (size_t i = 0; i < tone.size(); ++i) tone[i] = int16_t((i % 50) * 400 - 10000);
@@ -60,9 +57,7 @@ struct RaceSounds : ::testing::Test {
             *e = SoundEffect();
         }
         soundOn = false;
-        alcMakeContextCurrent(nullptr);
-        if (context) alcDestroyContext(context);
-        if (device) alcCloseDevice(device);
+        sound.reset();
     }
     static bool playing(const SoundEffect& e) {
         ALint state = 0;
