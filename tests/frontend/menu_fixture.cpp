@@ -89,11 +89,7 @@ void MenuTest::SetUp() {
     const fs::path base = fs::path(buildDir()) / "base";
     if (!fs::exists(base / "sound" / "menu1.wav")) GTEST_SKIP() << "no generated data set under " << base;
     if (needs_ != Needs::Sound && !std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (Xvfb)";
-    // A base/ of links into the data set; the career and settings files land here.
-    fs::create_directory(fs::path(dir_.path()) / "base");
-    for (const auto& entry : fs::directory_iterator(base))
-        if (entry.path().extension() != ".inf")
-            fs::create_symlink(entry.path(), fs::path(dir_.path()) / "base" / entry.path().filename());
+    linkDataSet(dir_.path());
     cwd_ = std::make_unique<ScopedWorkingDir>(dir_.path());
     platformSetMessageBoxSink([this](const MessageBoxRecord& box) {
         messageBoxes.push_back(box);

@@ -23,6 +23,15 @@ ScopedWorkingDir::ScopedWorkingDir(const std::string& dir) : previous_(std::file
 
 ScopedWorkingDir::~ScopedWorkingDir() { std::filesystem::current_path(previous_); }
 
+void linkDataSet(const std::string& dir) {
+    namespace fs = std::filesystem;
+    const fs::path base = fs::path(buildDir()) / "base";
+    fs::create_directory(fs::path(dir) / "base");
+    for (const auto& entry : fs::directory_iterator(base))
+        if (entry.path().extension() != ".inf")
+            fs::create_symlink(entry.path(), fs::path(dir) / "base" / entry.path().filename());
+}
+
 std::string sourceDir() {
     const char* s = std::getenv("QUELLON_SOURCE_DIR");
     return s ? s : QUELLON_SOURCE_DIR_DEFAULT;

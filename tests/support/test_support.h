@@ -24,5 +24,10 @@ private:
     std::string previous_;
 };
 
+// Makes dir/base/ a folder of links to everything in the generated data set
+// but its .inf files, so that the career and the settings a test saves land
+// in dir and never in the build tree.
+void linkDataSet(const std::string& dir);
+
 std::string sourceDir();   // the project's source tree
 std::string buildDir();    // the build tree (holds base/)
