@@ -269,6 +269,8 @@ protected:
         EXPECT_EQ(career.racesUnlocked, played.racesUnlocked);
     }
 
+    // Beyond the cached buffers: their records in the cache and the drivers'
+    // own bookkeeping, a few kilobytes a round.
     static constexpr long long slackBytes = 256 * 1024;
     static constexpr float menuTimeFactor = 2.0f;
     static constexpr float raceTimeFactor = 2.0f;   // 50 frames a second, as the race tests drive
