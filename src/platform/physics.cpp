@@ -109,7 +109,11 @@ RigidBody* boxHoldingStart(const PhysicsWorld& world, const RigidBody* self, con
 // ---------------------------------------------------------------------------
 // Geometry and sensors
 
-Geometry::Geometry(RigidBody* owner) : owner_(owner) { transform_.setIdentity(); }
+// A new box is 1 x 1 x 1 at the body's centre until sized.
+Geometry::Geometry(RigidBody* owner) : owner_(owner) {
+    transform_.setIdentity();
+    size_.set(1.0f, 1.0f, 1.0f);
+}
 
 void Geometry::setBoxSize(float x, float y, float z) {
     size_.set(x, y, z);
@@ -171,7 +175,7 @@ void RigidBody::rebuildShape() {
     for (const auto& g : impl_->geometries) {
         btVector3 half = toBt(g->size_) * 0.5f;
         float smallest = std::min(half.x(), std::min(half.y(), half.z()));
-        if (!(smallest > 0.0f)) continue;   // a box without a size yet takes no room
+        if (!(smallest > 0.0f)) continue;   // a box sized 0 takes no room
         auto box = std::make_unique<btBoxShape>(half);
         // Bullet keeps its margin inside the box; thin boxes need a thinner one.
         box->setMargin(std::min(box->getMargin(), smallest * 0.5f));
@@ -204,6 +208,7 @@ Geometry* RigidBody::addGeometry() {
     if (simulator_->geometriesMade_ >= simulator_->sizes_.geometriesCount) return nullptr;
     ++simulator_->geometriesMade_;
     impl_->geometries.push_back(std::unique_ptr<Geometry>(new Geometry(this)));
+    rebuildShape();
     return impl_->geometries.back().get();
 }
 

@@ -139,7 +139,8 @@ struct PhysicsAccess;
 // Material slots of a simulator.
 constexpr int PHYSICS_MATERIAL_COUNT = 256;
 
-// A box of a body, at its own offset in body coordinates.
+// A box of a body, at its own offset in body coordinates; 1 x 1 x 1 at the
+// body's centre as it is made.
 class Geometry {
 public:
     // Full sizes along the body axes.

@@ -276,7 +276,23 @@ void platformWindowSize(int& width, int& height) {
 
 void platformCursorPosition(int& x, int& y) {
     x = y = 0;
-    if (videoUp) SDL_GetMouseState(&x, &y);
+    if (!videoUp) return;
+    if (!window) {
+        SDL_GetMouseState(&x, &y);
+        return;
+    }
+    // The pointer itself, not SDL's copy, which only follows while the window
+    // has the mouse: a warp into a window under another one moves it all the same.
+    int windowX = 0, windowY = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    SDL_GetWindowPosition(window, &windowX, &windowY);
+    x -= windowX;
+    y -= windowY;
+}
+
+void platformSetCursorPosition(int x, int y) {
+    if (!window) return;
+    SDL_WarpMouseInWindow(window, x, y);
 }
 
 void platformContextBits(int& colorBits, int& depthBits, int& stencilBits, bool& compatibilityProfile) {

@@ -51,26 +51,6 @@ Matrix4 rotationX(float degrees) { return Matrix4().setRotationX(degrees); }
 Matrix4 rotationY(float degrees) { return Matrix4().setRotationY(degrees); }
 Matrix4 rotationZ(float degrees) { return Matrix4().setRotationZ(degrees); }
 
-// One lit model under the body: the light values are taken in the model's own
-// space, then it is drawn in the camera's.
-void drawLitModel(Ms3dModel* model, const Matrix4& bodyMatrix, const Matrix4& local, bool whiteAfterLights) {
-    glPushMatrix();
-    glLoadIdentity();
-    glMultMatrixf(bodyMatrix.m);
-    glMultMatrixf(local.m);
-    glGetFloatv(GL_MODELVIEW_MATRIX, capturedModelview);
-    prepareLightUniforms();
-    glPopMatrix();
-    if (whiteAfterLights) glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-
-    glPushMatrix();
-    glMultMatrixf(bodyMatrix.m);
-    glMultMatrixf(local.m);
-    uploadLightUniforms();
-    if (model) model->draw(false);
-    glPopMatrix();
-}
-
 // The body shows the reflection texture on unit 1 while it is drawn, and only then.
 void setBodyReflection(bool on) {
     if (ext::glActiveTextureARB) {
@@ -101,6 +81,26 @@ void loadCarModels() {
 
 void fillCarSpecs() {
     for (int i = 0; i < CAR_MODEL_COUNT; ++i) carSpecs[i] = carTable[i];
+}
+
+// One lit model under the body: the light values are taken in the model's own
+// space, then it is drawn in the camera's.
+void drawLitModel(MeshModel* model, const Matrix4& bodyMatrix, const Matrix4& local, bool whiteAfterLights) {
+    glPushMatrix();
+    glLoadIdentity();
+    glMultMatrixf(bodyMatrix.m);
+    glMultMatrixf(local.m);
+    glGetFloatv(GL_MODELVIEW_MATRIX, capturedModelview);
+    prepareLightUniforms();
+    glPopMatrix();
+    if (whiteAfterLights) glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+
+    glPushMatrix();
+    glMultMatrixf(bodyMatrix.m);
+    glMultMatrixf(local.m);
+    uploadLightUniforms();
+    if (model) model->draw(false);
+    glPopMatrix();
 }
 
 Matrix4 carBodyMatrix(const PhysTransform& transform) {
