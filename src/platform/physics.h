@@ -6,6 +6,7 @@
 // triangle terrain.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Vector, matrix, transform and quaternion types. The fourth float of a vector
@@ -379,6 +380,7 @@ private:
     ~Constraint();
     void build();
     void applyLimits();
+    std::vector<Constraint*> group() const;
     void applyIterations();
     void damp(float seconds);
 

@@ -5,6 +5,7 @@
 // each step.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/physics.h"
 #include "platform/physics_world.h"
@@ -89,35 +90,43 @@ void Constraint::setIterationCount(int32_t count) {
     applyIterations();
 }
 
-int32_t Constraint::getIterationCount() const {
-    // The group: every joint reached through shared bodies.
+std::vector<Constraint*> Constraint::group() const {
+    // Every joint reached from this one through shared bodies, this one included.
     const std::vector<Constraint*>& all = simulator_->world_->constraints;
     std::vector<const RigidBody*> bodies = {a_, b_};
-    std::vector<bool> inGroup(all.size(), false);
-    int32_t largest = iterations_;
+    std::vector<Constraint*> members;
+    std::vector<bool> taken(all.size(), false);
     for (bool grew = true; grew;) {
         grew = false;
         for (size_t i = 0; i < all.size(); ++i) {
-            if (inGroup[i]) continue;
+            if (taken[i]) continue;
             const Constraint* c = all[i];
-            bool linked = std::find(bodies.begin(), bodies.end(), c->a_) != bodies.end() ||
-                          std::find(bodies.begin(), bodies.end(), c->b_) != bodies.end();
+            const bool linked = std::find(bodies.begin(), bodies.end(), c->a_) != bodies.end() ||
+                                std::find(bodies.begin(), bodies.end(), c->b_) != bodies.end();
             if (!linked) continue;
-            inGroup[i] = grew = true;
+            taken[i] = grew = true;
+            members.push_back(all[i]);
             bodies.push_back(c->a_);
             bodies.push_back(c->b_);
-            largest = std::max(largest, c->iterations_);
         }
     }
+    return members;
+}
+
+int32_t Constraint::getIterationCount() const {
+    int32_t largest = iterations_;
+    for (const Constraint* c : group()) largest = std::max(largest, c->iterations_);
     return largest;
 }
 
 void Constraint::applyIterations() {
     // Every joint of the group takes the group's count, and never fewer
     // passes than the world solves anyway.
-    const int32_t worldPasses = simulator_->world_->world.getSolverInfo().m_numIterations;
-    for (Constraint* c : simulator_->world_->constraints)
-        if (c->impl_->joint) c->impl_->joint->setOverrideNumSolverIterations(std::max(c->getIterationCount(), worldPasses));
+    const std::vector<Constraint*> members = group();
+    int32_t passes = simulator_->world_->world.getSolverInfo().m_numIterations;
+    for (const Constraint* c : members) passes = std::max(passes, c->iterations_);
+    for (Constraint* c : members)
+        if (c->impl_->joint) c->impl_->joint->setOverrideNumSolverIterations(passes);
 }
 
 void Constraint::build() {

@@ -75,14 +75,27 @@ protected:
     PhysVector3 anchors[PEDESTRIAN_JOINT_COUNT][2];
 };
 
+// The records as the program starts, before any test touches them.
+struct StartState {
+    bool anyBuilt = false, anyUpright = false;
+    float liftSum = 0.0f;
+};
+const StartState startState = [] {
+    StartState s;
+    for (const Pedestrian& p : pedestrians) {
+        s.anyBuilt = s.anyBuilt || p.built();
+        s.anyUpright = s.anyUpright || p.upright;
+        s.liftSum += p.lift;
+    }
+    return s;
+}();
+
 }   // namespace
 
 TEST(PedestrianRecords, StartZeroFilledWithTheTablesAsGiven) {
-    for (const Pedestrian& p : pedestrians) {
-        EXPECT_FALSE(p.built());
-        EXPECT_FALSE(p.upright);
-        EXPECT_EQ(p.lift, 0.0f);
-    }
+    EXPECT_FALSE(startState.anyBuilt);
+    EXPECT_FALSE(startState.anyUpright);
+    EXPECT_EQ(startState.liftSum, 0.0f);
     EXPECT_EQ(activePedestrianCount, 8);
     EXPECT_FLOAT_EQ(pedestrianPartTable[PART_LEFT_ARM].angle, 1.5707964f);
     EXPECT_FLOAT_EQ(pedestrianJointTable[3].angle, 2.3561945f);   // the right hip

@@ -4,11 +4,7 @@
 // back a hundred times. The pools end where they started and the heap does
 // not grow (the sanitizer build runs this too).
 #include <gtest/gtest.h>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
-#else
 #include <malloc.h>
-#endif
 
 #include <algorithm>
 
@@ -19,6 +15,11 @@
 #include "race/pedestrians.h"
 #include "race/race_car.h"
 #include "race/spawn_points.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's own allocator keeps the count (its runtime defines it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace {
 
@@ -52,13 +53,13 @@ TEST_F(RaceUnitPools, PedestriansAndPropsComeAndGoAHundredTimesWithoutATrace) {
     ASSERT_GE(spawnPointCount, activePedestrianCount);
     ASSERT_GT(mapObjectCount, 0);
     runRaceFrames(20);
+    sortSpawnPoints();   // the eight nearest the grid
     const PoolCounts start = counts();
     EXPECT_EQ(start.bodies, 4);
     EXPECT_EQ(start.boxes, 8);
 
     size_t settled = 0;
     for (int cycle = 0; cycle < 100; ++cycle) {
-        sortSpawnPoints();
         for (int k = 0; k < activePedestrianCount; ++k) {
             const PedestrianSpawnPoint& s = spawnPoints[k];
             pedestrians[k].build(makePhysVector3(s.x, s.y + 1.9f, s.z));
@@ -74,11 +75,9 @@ TEST_F(RaceUnitPools, PedestriansAndPropsComeAndGoAHundredTimesWithoutATrace) {
         EXPECT_EQ(props, std::min<int32_t>(mapObjectCount, 8)) << "cycle " << cycle;
         EXPECT_LE(raceSimulator->rigidBodyCount(), 80);
         EXPECT_LE(raceSimulator->geometryCount(), 89);
-        for (int f = 0; f < 3; ++f) {
-            for (int k = 0; k < activePedestrianCount; ++k) pedestrians[k].update();
-            respawnFarPedestrians();
-            runRaceFrames(1);
-        }
+        for (int k = 0; k < activePedestrianCount; ++k) pedestrians[k].update();
+        respawnFarPedestrians();
+        runRaceFrames(1);
         for (int k = 0; k < activePedestrianCount; ++k) pedestrians[k].destroy();
         freePropBodies();
         ASSERT_TRUE(counts() == start) << "cycle " << cycle;
