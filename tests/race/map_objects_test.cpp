@@ -24,24 +24,6 @@ std::vector<uint8_t> bytesOf(const std::vector<int32_t>& values) {
     return out;
 }
 
-void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
-
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::vector<uint8_t> out;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return out;
-    int c;
-    while ((c = std::fgetc(f)) != EOF) out.push_back(uint8_t(c));
-    std::fclose(f);
-    return out;
-}
-
 std::string objectFile(int map) { return "base/maps/" + std::to_string(map) + "/points/objects.dat"; }
 
 struct MapObjectFiles : ::testing::Test {
@@ -54,7 +36,7 @@ struct MapObjectFiles : ::testing::Test {
 TEST_F(MapObjectFiles, AnObjectReadsAndSavesUnderTheOtherName) {
     const std::vector<uint8_t> file = bytesOf({1, 3, 10, -2, 40});
     ASSERT_EQ(file.size(), 20u);
-    writeFile(objectFile(1), file);
+    writeFileBytes(objectFile(1), file);
     loadMapObjects(1);
     EXPECT_EQ(mapObjectCount, 1);
     EXPECT_EQ(savedMapObjectCount, 1);
@@ -63,17 +45,17 @@ TEST_F(MapObjectFiles, AnObjectReadsAndSavesUnderTheOtherName) {
     EXPECT_EQ(mapObjects[0].y, -2);
     EXPECT_EQ(mapObjects[0].z, 40);
     saveMapObjects();
-    EXPECT_EQ(readFile("base/maps/objects_1.dat"), file);
-    EXPECT_EQ(readFile(objectFile(1)), file);
+    EXPECT_EQ(readFileBytes("base/maps/objects_1.dat"), file);
+    EXPECT_EQ(readFileBytes(objectFile(1)), file);
 }
 
 TEST_F(MapObjectFiles, SavingAfterMapSevenWritesMapSevensObjects) {
-    writeFile(objectFile(7), bytesOf({2, 1, 2, 3, 4, 5, 6, 7, 8}));
-    writeFile(objectFile(2), bytesOf({1, 9, 9, 9, 9}));
+    writeFileBytes(objectFile(7), bytesOf({2, 1, 2, 3, 4, 5, 6, 7, 8}));
+    writeFileBytes(objectFile(2), bytesOf({1, 9, 9, 9, 9}));
     loadMapObjects(7);
     mapObjectCount = 1;   // changed in between: the count read is the one saved
     saveMapObjects();
-    EXPECT_EQ(readFile("base/maps/objects_1.dat"), readFile(objectFile(7)));
+    EXPECT_EQ(readFileBytes("base/maps/objects_1.dat"), readFileBytes(objectFile(7)));
     EXPECT_EQ(mapObjectCount, 2);
 }
 
@@ -94,7 +76,7 @@ TEST_F(MapObjectFiles, BadFilesStayWithinTheList) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        writeFile(objectFile(3), c.bytes);
+        writeFileBytes(objectFile(3), c.bytes);
         loadMapObjects(3);
         EXPECT_EQ(mapObjectCount, c.count);
         if (c.count > 0) {

@@ -28,24 +28,6 @@ std::vector<uint8_t> pointBytes(int32_t count, const std::vector<Point>& points)
     return out;
 }
 
-void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
-
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::vector<uint8_t> out;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return out;
-    int c;
-    while ((c = std::fgetc(f)) != EOF) out.push_back(uint8_t(c));
-    std::fclose(f);
-    return out;
-}
-
 std::string pointFile(int map) { return "base/maps/" + std::to_string(map) + "/points/dudes.dat"; }
 
 struct SpawnPointFiles : ::testing::Test {
@@ -59,8 +41,8 @@ TEST_F(SpawnPointFiles, TwoPointsReadAndSaveToTheirOwnMapsFile) {
     const std::vector<uint8_t> map5 = pointBytes(2, {{1.5f, 2, -3}, {40, 0.25f, 7}});
     ASSERT_EQ(map5.size(), 28u);
     const std::vector<uint8_t> map1 = pointBytes(1, {{9, 9, 9}});
-    writeFile(pointFile(5), map5);
-    writeFile(pointFile(1), map1);
+    writeFileBytes(pointFile(5), map5);
+    writeFileBytes(pointFile(1), map1);
     spawnPoints[0].active = spawnPoints[1].active = true;
     loadSpawnPoints(5);
     EXPECT_EQ(spawnPointCount, 2);
@@ -74,8 +56,8 @@ TEST_F(SpawnPointFiles, TwoPointsReadAndSaveToTheirOwnMapsFile) {
     spawnPoints[0].z = -4.0f;
     spawnPointCount = 0;   // changed in between: the count read is the one saved
     saveSpawnPoints();
-    EXPECT_EQ(readFile(pointFile(5)), pointBytes(2, {{1.5f, 2, -4}, {40, 0.25f, 7}}));
-    EXPECT_EQ(readFile(pointFile(1)), map1) << "map 1's pedestrians keep their points";
+    EXPECT_EQ(readFileBytes(pointFile(5)), pointBytes(2, {{1.5f, 2, -4}, {40, 0.25f, 7}}));
+    EXPECT_EQ(readFileBytes(pointFile(1)), map1) << "map 1's pedestrians keep their points";
     EXPECT_EQ(spawnPointCount, 2);
 }
 
@@ -100,7 +82,7 @@ TEST_F(SpawnPointFiles, BadFilesGiveFewerPointsAndNoneOutsideTheTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        writeFile(pointFile(3), c.bytes);
+        writeFileBytes(pointFile(3), c.bytes);
         loadSpawnPoints(3);
         EXPECT_EQ(spawnPointCount, c.count);
         EXPECT_EQ(spawnPointMap, 3);
