@@ -3,12 +3,14 @@
 // player's car and the move of a far pedestrian to a free near point.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "driving_world.h"
+#include "generated_map.h"
 #include "race/lifecycle.h"
 #include "race/pedestrians.h"
 #include "race/race_car.h"
@@ -26,6 +28,11 @@ std::vector<uint8_t> pointBytes(int32_t count, const std::vector<Point>& points)
     std::memcpy(out.data(), &count, 4);   // the test machine is little-endian
     for (size_t i = 0; i < points.size(); ++i) std::memcpy(out.data() + 4 + 12 * i, &points[i], 12);
     return out;
+}
+
+float flatDistanceTo(const Pedestrian& p, const PedestrianSpawnPoint& point) {
+    const PhysVector3 torso = p.bodies[PART_TORSO]->getPosition();
+    return std::hypot(torso[0] - point.x, torso[2] - point.z);
 }
 
 std::string pointFile(int map) { return "base/maps/" + std::to_string(map) + "/points/dudes.dat"; }
@@ -184,4 +191,41 @@ TEST_F(SpawnLogic, OnlyThePointsReadCount) {
     respawnFarPedestrians();
     EXPECT_FALSE(spawnPoints[3].active);
     EXPECT_FLOAT_EQ(pedestrians[0].bodies[PART_TORSO]->getPosition()[2], -200.0f);
+}
+
+// On a generated map: the pedestrians stand at the points farthest from the
+// grid; the farthest of them is sent to a near point and stands there on the
+// pavement.
+class SpawnOnMap : public GeneratedMapTest {};
+
+TEST_F(SpawnOnMap, APedestrianSentToAPointOfTheDataSetStandsOnThePavement) {
+    if (!mapGenerated(1)) GTEST_SKIP() << "map 1 is not generated";
+    ASSERT_TRUE(startMapRace(1));
+    loadSpawnPoints(1);
+    sortSpawnPoints();
+    ASSERT_GE(spawnPointCount, 2 * activePedestrianCount);
+    for (int k = 0; k < activePedestrianCount; ++k) {
+        const PedestrianSpawnPoint& far = spawnPoints[spawnPointCount - 1 - k];
+        pedestrians[k].build(makePhysVector3(far.x, far.y + 1.0f + 0.13f, far.z));
+        ASSERT_TRUE(pedestrians[k].built());
+    }
+    respawnFarPedestrians();
+    int sent = -1;
+    for (int i = 0; i < activePedestrianCount; ++i)
+        if (spawnPoints[i].active) sent = i;
+    ASSERT_GE(sent, 0) << "no point qualified";
+    const PedestrianSpawnPoint point = spawnPoints[sent];
+    int moved = -1;
+    for (int k = 0; k < activePedestrianCount; ++k)
+        if (flatDistanceTo(pedestrians[k], point) < 0.5f) moved = k;
+    ASSERT_GE(moved, 0);
+    Pedestrian& p = pedestrians[moved];
+    for (int f = 0; f < 100; ++f) {
+        p.update();
+        raceSimulator->advance(0.028f, 4);
+    }
+    EXPECT_TRUE(p.upright);
+    // The feet (the lower legs' bottoms, 0.44 below their centres) on the pavement, 0.75 below the point.
+    for (int leg : {PART_RIGHT_LOWER_LEG, PART_LEFT_LOWER_LEG})
+        EXPECT_NEAR(p.bodies[leg]->getPosition()[1] - 0.44f, point.y - 0.75f, 0.25f);
 }
