@@ -8,6 +8,7 @@ unsigned int screenCopyTexture = 0;
 unsigned int glowTexture = 0;
 unsigned int luminanceTexture = 0;
 unsigned int reflectionTexture = 0;
+GLUquadric* skyQuadric = nullptr;
 
 void resizeViewport(int width, int height) {
     if (height == 0) height = 1;
@@ -28,3 +29,12 @@ void renderReflection(bool race) {}
 void postProcessPass(int program, int pass) {}
 // Draws the night sky box around the camera.
 void drawSky() {}
+
+GLUquadric* skyQuadricObject() {
+    if (!skyQuadric) {
+        skyQuadric = gluNewQuadric();
+        gluQuadricNormals(skyQuadric, GLU_SMOOTH);
+        gluQuadricTexture(skyQuadric, GL_TRUE);
+    }
+    return skyQuadric;
+}

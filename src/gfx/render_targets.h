@@ -2,6 +2,8 @@
 // post-process passes.
 #pragma once
 
+struct GLUquadric;
+
 extern unsigned int environmentCubeMap;
 extern unsigned int screenCopyTexture;
 extern unsigned int glowTexture;
@@ -14,3 +16,8 @@ void createRenderTargets();
 void renderReflection(bool race);
 void postProcessPass(int program, int pass);
 void drawSky();
+
+// The GLU quadric of the sky's spheres, with smooth normals and texture
+// coordinates; made on first use and kept.
+extern GLUquadric* skyQuadric;
+GLUquadric* skyQuadricObject();

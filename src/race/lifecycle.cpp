@@ -17,6 +17,8 @@
 #include "platform/physics.h"
 #include "platform/random.h"
 #include "race/camera.h"
+#include "race/map_objects.h"
+#include "race/pedestrians.h"
 #include "race/race_car.h"
 #include "race/waypoints.h"
 #include "state/frame_clock.h"
@@ -219,6 +221,8 @@ void endRace() {
     raceSimulator = nullptr;
     // The bodies went with the simulator.
     for (RaceCar& car : raceCars) car.body = nullptr;
+    forgetPropBodies();
+    forgetPedestrianBodies();
 
     delete mapCollisionModel;
     delete mapVisualModel;

@@ -33,7 +33,8 @@ Simulator* createRaceSimulator();
 void buildTerrainMesh(Simulator* simulator);
 // Advances the race clocks, the drivers and the physics by one frame.
 void stepRace();
-// Stops the race sounds and frees the world, the map models and the race music.
+// Stops the race sounds and frees the world (forgetting every body made in
+// it), the map models and the race music.
 void endRace();
 // Stops the looping race sounds.
 void stopRaceSounds();
