@@ -84,11 +84,7 @@ void runRaceFrame() {
     drawRaceCars();
 
     // The city has no transform of its own: its object space is world space.
-    glPushMatrix();
-    glLoadIdentity();
-    glGetFloatv(GL_MODELVIEW_MATRIX, capturedModelview);
-    prepareLightUniforms();
-    glPopMatrix();
+    prepareWorldLightUniforms();
     uploadLightUniforms();
     if (mapVisualModel) mapVisualModel->draw(false);
 
@@ -114,9 +110,7 @@ void runRaceFrame() {
     drawLightGlows();
 
     glEnable(GL_FOG);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
-    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, width, height, 0);
+    copyScreenToTexture();
 
     postProcessPass(3, 0);
     postProcessPass(3, 1);

@@ -103,14 +103,6 @@ void fillCarSpecs() {
     for (int i = 0; i < CAR_MODEL_COUNT; ++i) carSpecs[i] = carTable[i];
 }
 
-Matrix4 carBodyMatrix(const PhysTransform& transform) {
-    const PhysVector3& r0 = transform.rotation.row(0);
-    const PhysVector3& r1 = transform.rotation.row(1);
-    const PhysVector3& r2 = transform.rotation.row(2);
-    const PhysVector3& p = transform.position;
-    return Matrix4(r0[0], r1[0], r2[0], p[0], r0[1], r1[1], r2[1], p[1], r0[2], r1[2], r2[2], p[2], 0, 0, 0, 1);
-}
-
 Matrix4 wheelMatrix(const RaceCar& car, const CarSpec& carSpec, int wheel) {
     const float height = 0.45f - car.wheelCompression[wheel] + carSpec.wheelY;
     const float frontX = 3.0f + carSpec.frontWheelX;
