@@ -36,10 +36,7 @@ protected:
     static void SetUpTestSuite() {
         GlTest::SetUpTestSuite();
         if (!glTestContextReady()) return;
-        TempDir dir;
-        copyShaders(dir.path());
-        ScopedWorkingDir cwd(dir.path());
-        ready = initMultitexture() && hasShaderExtensions() && loadShaderEntryPoints() && buildShaderPrograms();
+        ready = buildTestShaderPrograms();
     }
     void SetUp() override {
         GlTest::SetUp();
@@ -272,7 +269,9 @@ TEST_F(PostProcessPrograms, BrightPassKeepsOnlyTheBrightestParts) {
         uint8_t level;
         int low, high;
     };
-    const Case cases[] = {{0, 0, 0}, {100, 0, 0}, {170, 0, 0}, {230, 150, 210}, {255, 254, 255}};
+    // The night scene (below about a fifth of full brightness) stays black;
+    // lamps and flames come through, the brightest amplified by the exposure.
+    const Case cases[] = {{0, 0, 0}, {40, 0, 0}, {100, 35, 60}, {170, 190, 210}, {230, 250, 255}, {255, 254, 255}};
     for (const Case& c : cases) {
         GLuint source = solidTexture(c.level, c.level, c.level);
         drawScreenQuad(source);
@@ -281,15 +280,22 @@ TEST_F(PostProcessPrograms, BrightPassKeepsOnlyTheBrightestParts) {
         EXPECT_LE(value, c.high) << int(c.level);
         glDeleteTextures(1, &source);
     }
+    // What came through once keeps its strength when the pass runs again over its result.
+    GLuint source = solidTexture(170, 170, 170);
+    drawScreenQuad(source);
+    const int once = readPixel(100, 100)[0];
+    GLuint result = solidTexture(uint8_t(once), uint8_t(once), uint8_t(once));
+    drawScreenQuad(result);
+    EXPECT_GE(readPixel(100, 100)[0], once);
     // Where last frame's glow was bright the threshold is higher.
-    GLuint source = solidTexture(230, 230, 230);
+    GLuint dim = solidTexture(100, 100, 100);
     ext::glActiveTextureARB(GL_TEXTURE1_ARB);
     glBindTexture(GL_TEXTURE_2D, white);
     ext::glActiveTextureARB(GL_TEXTURE0_ARB);
-    drawScreenQuad(source);
+    drawScreenQuad(dim);
     EXPECT_EQ(readPixel(100, 100)[0], 0);
-    GLuint sources[] = {source, black, white};
-    glDeleteTextures(3, sources);
+    GLuint textures[] = {source, result, dim, black, white};
+    glDeleteTextures(5, textures);
 }
 
 }  // namespace
