@@ -71,6 +71,15 @@ void makeEnvironmentCubeMap() {
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
 }
 
+// A square viewport of the reflection's size at (x, y) with a 90-degree view; modelview current.
+void squareView(int x, int y, double nearPlane, double farPlane) {
+    glViewport(x, y, REFLECTION_SIZE, REFLECTION_SIZE);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(90.0, 1.0, nearPlane, farPlane);
+    glMatrixMode(GL_MODELVIEW);
+}
+
 // Projection set to one unit per pixel of a width x height area; the
 // modelview is current afterwards. Pair with popPixelProjection.
 void pushPixelProjection(int width, int height) {
@@ -79,6 +88,17 @@ void pushPixelProjection(int width, int height) {
     glLoadIdentity();
     glOrtho(0, width, 0, height, -1, 1);
     glMatrixMode(GL_MODELVIEW);
+}
+
+// The whole bound texture over (0, 0)-(width, height), flipped left to right when mirrored.
+void pixelQuad(float width, float height, bool mirrored) {
+    const float left = mirrored ? 1.0f : 0.0f, right = 1.0f - left;
+    glBegin(GL_QUADS);
+    glTexCoord2f(left, 0); glVertex2f(0, 0);
+    glTexCoord2f(right, 0); glVertex2f(width, 0);
+    glTexCoord2f(right, 1); glVertex2f(width, height);
+    glTexCoord2f(left, 1); glVertex2f(0, height);
+    glEnd();
 }
 
 void popPixelProjection() {
@@ -140,13 +160,7 @@ void drawGarageReflectionScene() {
 void mirrorReflection() {
     glLoadIdentity();
     pushPixelProjection(REFLECTION_SIZE, REFLECTION_SIZE);
-    const float s = float(REFLECTION_SIZE);
-    glBegin(GL_QUADS);
-    glTexCoord2f(1, 0); glVertex2f(0, 0);
-    glTexCoord2f(0, 0); glVertex2f(s, 0);
-    glTexCoord2f(0, 1); glVertex2f(s, s);
-    glTexCoord2f(1, 1); glVertex2f(0, s);
-    glEnd();
+    pixelQuad(float(REFLECTION_SIZE), float(REFLECTION_SIZE), true);
     copyIntoTexture(reflectionTexture, GL_RGBA, 0, 0, REFLECTION_SIZE, REFLECTION_SIZE);
     popPixelProjection();
 }
@@ -235,13 +249,7 @@ void postProcessPass(int program, int pass) {
 
     // The whole source shrunk into the lower-left glow-sized corner.
     glBindTexture(GL_TEXTURE_2D, pass == 0 ? screenCopyTexture : glowTexture);
-    const float w = float(blurTextureWidth), h = float(blurTextureHeight);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0); glVertex2f(0, 0);
-    glTexCoord2f(1, 0); glVertex2f(w, 0);
-    glTexCoord2f(1, 1); glVertex2f(w, h);
-    glTexCoord2f(0, 1); glVertex2f(0, h);
-    glEnd();
+    pixelQuad(float(blurTextureWidth), float(blurTextureHeight), false);
     useProgram(0);
 
     copyIntoTexture(glowTexture, GL_RGBA, 0, 0, blurTextureWidth, blurTextureHeight);
@@ -313,11 +321,7 @@ void drawSkyBox(float x, float y, float z, float width, float height, float dept
 }
 
 void renderReflection(bool race) {
-    glViewport(0, 0, REFLECTION_SIZE, REFLECTION_SIZE);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(90.0, 1.0, 0.01, 8000.0);
-    glMatrixMode(GL_MODELVIEW);
+    squareView(0, 0, 0.01, 8000.0);
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
     glDisable(GL_FOG);
@@ -346,11 +350,7 @@ void renderEnvironmentCubeMap(float x, float y, float z) {
     float angle = 0.0f;
     player.body->getRotationQuaternion().toAxisAngle(axis, angle);
 
-    glViewport(64, 64, REFLECTION_SIZE, REFLECTION_SIZE);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(90.0, 1.0, 1.05, 300.0);
-    glMatrixMode(GL_MODELVIEW);
+    squareView(64, 64, 1.05, 300.0);
     glEnable(GL_TEXTURE_2D);
     for (int face = 0; face < 6; ++face) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -76,18 +76,6 @@ TEST_F(GlTest, ProjectionForTheRaceAndTheMenus) {
     glViewport(0, 0, GL_TEST_WIDTH, GL_TEST_HEIGHT);
 }
 
-GLuint solidTexture(uint8_t r, uint8_t g, uint8_t b) {
-    const std::vector<uint8_t> pixels = {r, g, b, r, g, b, r, g, b, r, g, b};
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    return texture;
-}
-
 std::vector<uint8_t> textureRgb(unsigned int texture, int width, int height) {
     std::vector<uint8_t> pixels(size_t(width) * height * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
