@@ -1,5 +1,6 @@
 #include "gfx/car_effects.h"
 
+#include "gfx/body_matrix.h"
 #include "gfx/particles.h"
 #include "gfx/texture.h"
 #include "state/camera_state.h"

@@ -2,8 +2,6 @@
 // takes it, and double-precision helpers for camera-facing quads.
 #pragma once
 
-#include "platform/physics.h"
-
 struct Vector3 {
     float x = 0, y = 0, z = 0;
 
@@ -48,11 +46,6 @@ struct Matrix4 {
     Matrix4 operator+(const Matrix4& b) const;
     Matrix4 operator-(const Matrix4& b) const;
 };
-
-// A body's kit transform as a model matrix: its rotation rows become the first
-// three columns and its position the fourth, so a car model's +x is the car's
-// forward axis.
-Matrix4 carBodyMatrix(const PhysTransform& transform);
 
 void transposeMatrix4(const float* source, float* destination);
 

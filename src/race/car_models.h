@@ -1,5 +1,6 @@
 // The car and wheel models, the table of car ratings and positions, and car drawing.
 #pragma once
+#include "gfx/body_matrix.h"
 #include "gfx/vecmath.h"
 #include "platform/physics.h"
 #include "state/car_table.h"

@@ -102,23 +102,6 @@ bool saveFrame(const std::string& path, int width, int height) {
     return gen::writeBmp(path, image);
 }
 
-GLuint solidTexture(uint8_t r, uint8_t g, uint8_t b, int size) {
-    std::vector<uint8_t> pixels(size_t(size) * size * 3);
-    for (size_t i = 0; i < pixels.size(); i += 3) {
-        pixels[i] = r;
-        pixels[i + 1] = g;
-        pixels[i + 2] = b;
-    }
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, size, size, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    return texture;
-}
-
 gen::Image solidImage(int width, int height, uint8_t r, uint8_t g, uint8_t b, int channels) {
     gen::Image image(width, height, channels);
     for (int y = 0; y < height; ++y)
@@ -198,4 +181,21 @@ CapturedPolygons capturePolygons(float range, const std::function<void()>& draw)
         }
     }
     return out;
+}
+
+GLuint solidTexture(uint8_t r, uint8_t g, uint8_t b, int size) {
+    std::vector<uint8_t> pixels(size_t(size) * size * 3);
+    for (size_t i = 0; i < pixels.size(); i += 3) {
+        pixels[i] = r;
+        pixels[i + 1] = g;
+        pixels[i + 2] = b;
+    }
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, size, size, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return texture;
 }

@@ -36,8 +36,6 @@ std::vector<uint8_t> readFrame(int width = GL_TEST_WIDTH, int height = GL_TEST_H
 // Saves the back buffer as a 24-bit BMP (top row first in the file's reading).
 bool saveFrame(const std::string& path, int width = GL_TEST_WIDTH, int height = GL_TEST_HEIGHT);
 
-// A size x size RGB texture of one colour, nearest filtering; the caller deletes it.
-GLuint solidTexture(uint8_t r, uint8_t g, uint8_t b, int size = 4);
 // A solid-colour image.
 gen::Image solidImage(int width, int height, uint8_t r, uint8_t g, uint8_t b, int channels = 3);
 // Copies data/shaders of the source tree to <dir>/base/shaders.
@@ -54,3 +52,6 @@ struct CapturedPolygons {
     size_t vertexCount() const;
 };
 CapturedPolygons capturePolygons(float range, const std::function<void()>& draw);
+
+// A size x size RGB texture of one colour, nearest filtering; the caller deletes it.
+GLuint solidTexture(uint8_t r, uint8_t g, uint8_t b, int size = 4);
