@@ -225,8 +225,10 @@ void postProcessPass(int program, int pass) {
     pushPixelProjection(width, height);
     glColor4f(1, 1, 1, 1);
 
-    const bool blur = program == 2;
-    const bool hdr = program == 3;
+    // Without the shader entry points (no shader set-up) the quad is drawn by the fixed pipeline.
+    const bool shaders = ext::glUniform1iARB && ext::glUniform1fARB && ext::glUniform4fARB;
+    const bool blur = program == 2 && shaders;
+    const bool hdr = program == 3 && shaders;
     if (blur) {
         useProgram(blurProgram);
         ext::glUniform1iARB(blurUniforms.decal, 0);
@@ -253,7 +255,7 @@ void postProcessPass(int program, int pass) {
     useProgram(0);
 
     copyIntoTexture(glowTexture, GL_RGBA, 0, 0, blurTextureWidth, blurTextureHeight);
-    if (blur && pass == 2) copyIntoTexture(luminanceTexture, GL_LUMINANCE, 0, 0, blurTextureWidth, blurTextureHeight);
+    if (program == 2 && pass == 2) copyIntoTexture(luminanceTexture, GL_LUMINANCE, 0, 0, blurTextureWidth, blurTextureHeight);
     if (hdr) {
         activeTexture(GL_TEXTURE1_ARB);
         glDisable(GL_TEXTURE_2D);
