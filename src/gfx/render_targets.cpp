@@ -108,9 +108,19 @@ void popPixelProjection() {
     glLoadIdentity();
 }
 
+// Copies a frame-buffer region into level 0 of a texture as the format. A level
+// that already has that size and format is written in place rather than made
+// anew: the same picture without a new allocation every pass.
 void copyIntoTexture(unsigned int texture, GLenum format, int x, int y, int width, int height) {
     glBindTexture(GL_TEXTURE_2D, texture);
-    glCopyTexImage2D(GL_TEXTURE_2D, 0, format, x, y, width, height, 0);
+    GLint levelWidth = 0, levelHeight = 0, levelFormat = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &levelWidth);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &levelHeight);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &levelFormat);
+    if (levelWidth == width && levelHeight == height && levelFormat == GLint(format))
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
+    else
+        glCopyTexImage2D(GL_TEXTURE_2D, 0, format, x, y, width, height, 0);
 }
 
 void setAmbientColor(float r, float g, float b) {
