@@ -24,12 +24,12 @@ unsigned int screenCopyTexture = 0;
 unsigned int glowTexture = 0;
 unsigned int luminanceTexture = 0;
 unsigned int reflectionTexture = 0;
+GLUquadric* skyQuadric = nullptr;
 const unsigned int cubeMapFaceTargets[6] = {
     GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_NEGATIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_Y,
     GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, GL_TEXTURE_CUBE_MAP_POSITIVE_Z, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z,
 };
 float skyScroll = 0.0f;
-GLUquadric* skyQuadric = nullptr;
 
 namespace {
 
@@ -276,9 +276,9 @@ void postProcessPass(int program, int pass) {
 
 void drawSky() {
     glDisable(GL_CULL_FACE);
-    if (!skyQuadric) skyQuadric = gluNewQuadric();
-    gluQuadricNormals(skyQuadric, GLU_SMOOTH);
-    gluQuadricTexture(skyQuadric, GL_TRUE);
+    GLUquadric* sphere = skyQuadricObject();
+    gluQuadricNormals(sphere, GLU_SMOOTH);   // whoever else drew with it
+    gluQuadricTexture(sphere, GL_TRUE);
     skyScroll += 1e-6f * timeFactor;
 
     // A flattened dome: the spheres are squashed to a seventh of their height.
@@ -289,7 +289,7 @@ void drawSky() {
 
     glDisable(GL_TEXTURE_2D);
     glColor4f(0, 0, 0.1f, 1);
-    gluSphere(skyQuadric, 14500, 16, 16);
+    gluSphere(sphere, 14500, 16, 16);
 
     static const float cloudColors[4][4] = {
         {0.3f, 0.2f, 0.0f, 0.5f}, {0.5f, 0.4f, 0.3f, 0.5f}, {0.1f, 0.1f, 0.1f, 0.5f}, {0.4f, 0.4f, 0.4f, 0.5f}};
@@ -298,9 +298,9 @@ void drawSky() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glColor4fv(cloudColors[mapVariant >= 0 && mapVariant < 4 ? mapVariant : 0]);
     glBindTexture(GL_TEXTURE_2D, textureSlots[CLOUD_SLOT]);
-    gluSphere(skyQuadric, 14000, 16, 16);
+    gluSphere(sphere, 14000, 16, 16);
     glTranslatef(50.0f * skyScroll, 0, 10.0f * skyScroll);
-    gluSphere(skyQuadric, 12800, 16, 16);
+    gluSphere(sphere, 12800, 16, 16);
 
     glDisable(GL_BLEND);
     glLoadIdentity();
@@ -384,4 +384,13 @@ void renderEnvironmentCubeMap(float x, float y, float z) {
     }
     glDisable(GL_TEXTURE_2D);
     resizeViewport(800, 600);
+}
+
+GLUquadric* skyQuadricObject() {
+    if (!skyQuadric) {
+        skyQuadric = gluNewQuadric();
+        gluQuadricNormals(skyQuadric, GLU_SMOOTH);
+        gluQuadricTexture(skyQuadric, GL_TRUE);
+    }
+    return skyQuadric;
 }

@@ -14,8 +14,7 @@ extern const unsigned int cubeMapFaceTargets[6];
 
 constexpr int REFLECTION_SIZE = 256;   // the reflection texture and each cube-map face
 
-extern float skyScroll;          // the clouds' drift, grows for the whole run
-extern GLUquadric* skyQuadric;   // made by the first drawSky
+extern float skyScroll;   // the clouds' drift, grows for the whole run
 
 // Viewport and projection for a window of this size: in a race a field of view
 // that widens with the player's speed, in the menus a narrow one for the garage.
@@ -37,3 +36,8 @@ void drawSky();
 void drawSkyBox(float x, float y, float z, float width, float height, float depth);
 // Renders the six cube-map faces seen from (x, y, z), turned by the player car's rotation.
 void renderEnvironmentCubeMap(float x, float y, float z);
+
+// The GLU quadric of the sky's spheres, with smooth normals and texture
+// coordinates; made on first use and kept.
+extern GLUquadric* skyQuadric;
+GLUquadric* skyQuadricObject();
