@@ -21,6 +21,8 @@ void fillCarSpecs();
 // modelview current.
 void drawRaceCars();
 
+// The body's transform as a model matrix: the car model's +x is the car's forward axis.
+Matrix4 carBodyMatrix(const PhysTransform& transform);
 // Wheel w's matrix in the body frame: placed from the table, lifted by the
 // suspension, spun and, in front, steered; the -z wheels are mirrored.
 Matrix4 wheelMatrix(const RaceCar& car, const CarSpec& carSpec, int wheel);
