@@ -70,8 +70,10 @@ void rankLightsByDistance() {
                 std::swap(streetLights[i], streetLights[j]);
 }
 
+// Uniforms go to the bound Light program; a lit model drawn without it (by
+// the fixed pipeline) sends none.
 void uploadSlotColorsAndFocus() {
-    if (!ext::glUniform1iARB || !ext::glUniform4fARB) return;
+    if (!lightProgramBound()) return;
     const LightUniforms& u = lightUniforms;
     ext::glUniform1iARB(u.decal, 0);
     ext::glUniform1iARB(u.decal2, 1);
@@ -184,7 +186,7 @@ void prepareWorldLightUniforms() {
 }
 
 void uploadLightUniforms() {
-    if (!ext::glUniform4fARB || !ext::glUniform3fARB) return;
+    if (!lightProgramBound()) return;
     const LightUniforms& u = lightUniforms;
     for (int k = 0; k < SHADER_LIGHT_SLOTS; ++k) {
         const Vector3& p = objectLightPositions[k];

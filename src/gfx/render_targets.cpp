@@ -124,7 +124,7 @@ void copyIntoTexture(unsigned int texture, GLenum format, int x, int y, int widt
 }
 
 void setAmbientColor(float r, float g, float b) {
-    if (ext::glUniform4fARB) ext::glUniform4fARB(lightUniforms.ambientColor, r, g, b, 1.0f);
+    if (lightProgramBound()) ext::glUniform4fARB(lightUniforms.ambientColor, r, g, b, 1.0f);
 }
 
 // The city seen from the player's car toward the chase camera, with the sky
