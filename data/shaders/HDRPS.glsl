@@ -1,14 +1,14 @@
 #version 110
 // Bright pass for the glow. Its result is blurred and added over the whole
-// screen, so everything below the threshold must stay black. The threshold
-// rises where last frame's glow (the luminance texture on unit 1) was near
-// white, so a lit area does not bloom ever wider; below that the glow does not
-// depend on the frame before, and a still scene gives the same picture frame
-// after frame. The pass runs twice a frame, the
-// second time over its own result: the gamma shapes the bright factor rather
-// than the colour, so what passed once (lamps, their glows, the exhaust
-// flames, lit windows at their brightest) keeps its colour and strength
-// through the second pass, while the dim night scene stays out of both.
+// screen, so everything below the threshold must stay black: the night scene
+// and the lit street stay out, lamps, flames and the brightest lights come
+// through. The pass runs twice a frame, the second time over its own result:
+// the gamma shapes the bright factor rather than the colour, so what came
+// through at full strength keeps its colour and strength, while what only just
+// passed the first time fades in the second. The threshold rises where last
+// frame's glow (the luminance texture on unit 1) was near white, so a lit
+// area does not bloom ever wider; below that the glow does not depend on the
+// frame before, and a still scene gives the same picture frame after frame.
 
 uniform float exposure;
 uniform float gamma;
@@ -16,8 +16,8 @@ uniform sampler2D decal;    // unit 0: the screen copy or the glow so far
 uniform sampler2D decal2;   // unit 1: luminance of the previous frame's glow
 
 const vec3 LUMINANCE = vec3(0.299, 0.587, 0.114);
-const float THRESHOLD = 0.22;
-const float KNEE = 0.33;          // from the threshold to full brightness
+const float THRESHOLD = 0.4;
+const float KNEE = 0.4;               // from the threshold to full brightness
 const float ADAPTATION_START = 0.85;   // previous glow luminance where the threshold starts to rise
 const float ADAPTATION = 1.0;
 

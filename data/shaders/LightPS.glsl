@@ -46,10 +46,11 @@ float falloff(float d) {
     return 1.0 / (1.0 + 0.015 * d + 0.0012 * d * d);
 }
 
-// A lamp's pool on the road reaches about as far out as the lamp is high; the
-// focus sharpens the cone's edge.
-const float CONE_SHARPNESS = 0.5;
-const float STREET_LIGHT_INTENSITY = 1.8;
+// The focus sharpens the cone: a lamp nine units up lights a pool some ten
+// units across on the road below it, and the garage's four ceiling lamps light
+// the car without washing it out.
+const float CONE_SHARPNESS = 0.7;
+const float STREET_LIGHT_INTENSITY = 1.5;
 const float LAMP_GLASS_RADIUS = 1.0;
 
 float specularTerm(vec3 n, vec3 l, vec3 v) {

@@ -252,9 +252,9 @@ TEST_F(PostProcessPrograms, BrightPassKeepsOnlyTheBrightestParts) {
         uint8_t level;
         int low, high;
     };
-    // The night scene (below about a fifth of full brightness) stays black;
-    // lamps and flames come through, the brightest amplified by the exposure.
-    const Case cases[] = {{0, 0, 0}, {40, 0, 0}, {100, 35, 60}, {170, 190, 210}, {230, 250, 255}, {255, 254, 255}};
+    // The night scene and the lit street (below about 0.4 of full brightness)
+    // stay black; lamps and flames come through, amplified by the exposure.
+    const Case cases[] = {{0, 0, 0}, {40, 0, 0}, {100, 0, 0}, {170, 110, 150}, {230, 250, 255}, {255, 254, 255}};
     for (const Case& c : cases) {
         GLuint source = solidTexture(c.level, c.level, c.level);
         drawScreenQuad(source);
@@ -263,15 +263,15 @@ TEST_F(PostProcessPrograms, BrightPassKeepsOnlyTheBrightestParts) {
         EXPECT_LE(value, c.high) << int(c.level);
         glDeleteTextures(1, &source);
     }
-    // What came through once keeps its strength when the pass runs again over its result.
-    GLuint source = solidTexture(170, 170, 170);
+    // What came through at full strength keeps it when the pass runs again over its result.
+    GLuint source = solidTexture(230, 230, 230);
     drawScreenQuad(source);
     const int once = readPixel(100, 100)[0];
     GLuint result = solidTexture(uint8_t(once), uint8_t(once), uint8_t(once));
     drawScreenQuad(result);
     EXPECT_GE(readPixel(100, 100)[0], once);
-    // Where last frame's glow was bright the threshold is higher.
-    GLuint dim = solidTexture(100, 100, 100);
+    // Where last frame's glow was near white the threshold is higher.
+    GLuint dim = solidTexture(140, 140, 140);
     ext::glActiveTextureARB(GL_TEXTURE1_ARB);
     glBindTexture(GL_TEXTURE_2D, white);
     ext::glActiveTextureARB(GL_TEXTURE0_ARB);

@@ -240,17 +240,18 @@ TEST_P(RacePasses, LitStreetsGlowsSkyReflectionAndParticles) {
     EXPECT_GT(onCar, 300) << "the car body does not reflect the scene";
     EXPECT_LT(changedIn(whiteSky, bare, 0, H - 100, W, H, 24), 20) << "the sky box shows outside the reflection";
 
-    // The street lights: without them the road in the lower part of the picture goes dark.
+    // The street lights: without them the pools under the lamps, the lamps'
+    // glass and their glows go dark.
     const int32_t lights = streetLightCount;
     ASSERT_GT(lights, 0);
     streetLightCount = 0;
     const Picture unlit = frozenFrame();
     streetLightCount = lights;
     int lighter = 0;
-    for (int y = 0; y < H / 2; ++y)
+    for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
             if (bare.luma(x, y) >= unlit.luma(x, y) + 8) ++lighter;
-    EXPECT_GT(lighter, 1000) << "the street is not lit under its lamps";
+    EXPECT_GT(lighter, 4000) << "the street lights light nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, RacePasses, ::testing::Values(1, 7),
