@@ -181,7 +181,7 @@ TEST_F(RenderPasses, ABrightSpotGlowsAroundItselfAndNowhereElse) {
     runGlowChain();
     const std::vector<uint8_t> glow = textureRgb(glowTexture, 256, 256);
     // The spot lies at the glow texture's centre, about five texels wide.
-    EXPECT_GT(texel(glow, 256, 128, 128)[0], 150);
+    EXPECT_GT(texel(glow, 256, 128, 128)[0], 60);
     EXPECT_GT(texel(glow, 256, 128 + 5, 128)[0], 0) << "blurred sideways";
     EXPECT_GT(texel(glow, 256, 128, 128 + 5)[0], 0) << "blurred up and down";
     for (auto [x, y] : {std::array<int, 2>{20, 20}, {128, 20}, {240, 200}, {128 + 12, 128}})

@@ -252,9 +252,9 @@ TEST_F(PostProcessPrograms, BrightPassKeepsOnlyTheBrightestParts) {
         uint8_t level;
         int low, high;
     };
-    // The night scene and the lit street (below about 0.4 of full brightness)
-    // stay black; lamps and flames come through, amplified by the exposure.
-    const Case cases[] = {{0, 0, 0}, {40, 0, 0}, {100, 0, 0}, {170, 110, 150}, {230, 250, 255}, {255, 254, 255}};
+    // The night scene and the lit street (below 0.45 of full brightness) stay
+    // black; from 0.85 on, 0.8 of a pixel glows.
+    const Case cases[] = {{0, 0, 0}, {40, 0, 0}, {100, 0, 0}, {170, 45, 80}, {230, 175, 195}, {255, 198, 208}};
     for (const Case& c : cases) {
         GLuint source = solidTexture(c.level, c.level, c.level);
         drawScreenQuad(source);
@@ -263,22 +263,35 @@ TEST_F(PostProcessPrograms, BrightPassKeepsOnlyTheBrightestParts) {
         EXPECT_LE(value, c.high) << int(c.level);
         glDeleteTextures(1, &source);
     }
-    // What came through at full strength keeps it when the pass runs again over its result.
-    GLuint source = solidTexture(230, 230, 230);
-    drawScreenQuad(source);
-    const int once = readPixel(100, 100)[0];
-    GLuint result = solidTexture(uint8_t(once), uint8_t(once), uint8_t(once));
-    drawScreenQuad(result);
-    EXPECT_GE(readPixel(100, 100)[0], once);
+    // Run again over its own result, the brightest comes through once more
+    // and what only just passed drops out.
+    auto twice = [&](uint8_t level) {
+        GLuint source = solidTexture(level, level, level);
+        drawScreenQuad(source);
+        const int once = readPixel(100, 100)[0];
+        GLuint result = solidTexture(uint8_t(once), uint8_t(once), uint8_t(once));
+        drawScreenQuad(result);
+        GLuint both[] = {source, result};
+        glDeleteTextures(2, both);
+        return readPixel(100, 100)[0];
+    };
+    EXPECT_GT(twice(255), 150);
+    EXPECT_EQ(twice(170), 0);
+    // A saturated colour glows by its largest channel.
+    GLuint green = solidTexture(0, 255, 0);
+    drawScreenQuad(green);
+    EXPECT_GT(readPixel(100, 100)[1], 198);
     // Where last frame's glow was near white the threshold is higher.
-    GLuint dim = solidTexture(140, 140, 140);
+    GLuint dim = solidTexture(150, 150, 150);
+    drawScreenQuad(dim);
+    EXPECT_GT(readPixel(100, 100)[0], 0);
     ext::glActiveTextureARB(GL_TEXTURE1_ARB);
     glBindTexture(GL_TEXTURE_2D, white);
     ext::glActiveTextureARB(GL_TEXTURE0_ARB);
     drawScreenQuad(dim);
     EXPECT_EQ(readPixel(100, 100)[0], 0);
-    GLuint textures[] = {source, result, dim, black, white};
-    glDeleteTextures(5, textures);
+    GLuint textures[] = {green, dim, black, white};
+    glDeleteTextures(4, textures);
 }
 
 }  // namespace
