@@ -27,7 +27,6 @@
 #include "state/settings.h"
 
 Simulator* raceSimulator = nullptr;
-Ms3dModel* mapCollisionModel = nullptr;
 int32_t raceLapCount = 0;
 RaceClock raceClock;
 RaceClock lapClock;

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "gfx/scene_models.h"
 #include "state/race_status.h"
 
 class Ms3dModel;
@@ -14,7 +15,6 @@ struct RaceClock {
 };
 
 extern Simulator* raceSimulator;      // the physics world of the current race
-extern Ms3dModel* mapCollisionModel;  // map.ms3d: the terrain
 extern int32_t raceLapCount;
 extern RaceClock raceClock;           // runs, never shown
 extern RaceClock lapClock;            // the current lap
