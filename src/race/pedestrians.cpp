@@ -11,9 +11,9 @@
 
 #include "gfx/model.h"
 #include "gfx/vecmath.h"
+#include "platform/heading.h"
 #include "platform/random.h"
 #include "race/car_models.h"
-#include "race/heading.h"
 #include "race/lifecycle.h"
 #include "state/frame_clock.h"
 #include "state/race_cars.h"
