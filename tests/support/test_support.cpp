@@ -54,3 +54,13 @@ std::vector<uint8_t> readFileBytes(const std::string& path) {
     std::fclose(f);
     return out;
 }
+
+std::vector<int32_t> readInt32s(const std::string& path) {
+    std::vector<uint8_t> b = readFileBytes(path);
+    std::vector<int32_t> out;
+    for (size_t i = 0; i + 4 <= b.size(); i += 4) {
+        uint32_t v = uint32_t(b[i]) | (uint32_t(b[i + 1]) << 8) | (uint32_t(b[i + 2]) << 16) | (uint32_t(b[i + 3]) << 24);
+        out.push_back(int32_t(v));
+    }
+    return out;
+}
