@@ -43,8 +43,15 @@ varying vec2 reflectionCoord;
 // Distance falloff of the street lights: full strength under the lamp, a few
 // per cent at a hundred units, nothing from a light parked far below the map.
 float falloff(float d) {
-    return 1.0 / (1.0 + 0.02 * d + 0.002 * d * d);
+    return 1.0 / (1.0 + 0.015 * d + 0.0012 * d * d);
 }
+
+// The focus sharpens the cone: a lamp nine units up lights a pool some ten
+// units across on the road below it, and the garage's four ceiling lamps light
+// the car without washing it out.
+const float CONE_SHARPNESS = 0.7;
+const float STREET_LIGHT_INTENSITY = 1.5;
+const float LAMP_GLASS_RADIUS = 1.0;
 
 float specularTerm(vec3 n, vec3 l, vec3 v) {
     // pow(x, 0) is undefined at x = 0: a material without shininess has no highlight.
@@ -61,10 +68,13 @@ vec3 spotLight(vec4 position, vec3 direction, int focus, vec4 color, vec3 n, vec
     float axisLength = length(direction);
     vec3 axis = axisLength > 0.0 ? direction / axisLength : vec3(0.0, -1.0, 0.0);
     float cone = max(dot(-l, axis), 0.0);
-    float focusFactor = focus > 0 ? pow(cone, float(focus)) : 1.0;
-    float strength = focusFactor * falloff(d);
+    float focusFactor = focus > 0 ? pow(cone, float(focus) * CONE_SHARPNESS) : 1.0;
+    float strength = STREET_LIGHT_INTENSITY * focusFactor * falloff(d);
     specular += color.rgb * specularTerm(n, l, v) * strength;
-    return color.rgb * lambert * strength;
+    // The lamp's own glass, right at the light, shines in the light's colour
+    // whichever way it faces.
+    float glass = 1.0 - smoothstep(LAMP_GLASS_RADIUS * 0.5, LAMP_GLASS_RADIUS, d);
+    return color.rgb * (lambert * strength + STREET_LIGHT_INTENSITY * glass);
 }
 
 vec3 fillLight(vec4 position, vec4 color, vec3 n, vec3 v, inout vec3 specular) {

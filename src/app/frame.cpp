@@ -27,8 +27,13 @@
 
 bool loadingPhase = true;
 float loadingTimer = 0.0f;
+void (*raceFramePassDone)(const char* pass) = nullptr;
 
 namespace {
+
+void passDone(const char* pass) {
+    if (raceFramePassDone) raceFramePassDone(pass);
+}
 
 void fullScreenQuad() {
     glBegin(GL_QUADS);
@@ -62,6 +67,7 @@ void runRaceFrame() {
     resolutionSize(resolutionIndex, width, height);
     resizeViewport(width, height);
     renderReflection(true);
+    passDone("reflection");
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
 
@@ -81,16 +87,15 @@ void runRaceFrame() {
     static const float matSpecular[4] = {0, 0, 0, 1};
     static const float emissive[4] = {0, 0, 0, 1};
     setMaterialUniforms(ambientColor, matAmbient, matDiffuse, matSpecular, emissive, 0.0f);
+    passDone("camera and lights");
     drawRaceCars();
+    passDone("cars");
 
     // The city has no transform of its own: its object space is world space.
-    glPushMatrix();
-    glLoadIdentity();
-    glGetFloatv(GL_MODELVIEW_MATRIX, capturedModelview);
-    prepareLightUniforms();
-    glPopMatrix();
+    prepareWorldLightUniforms();
     uploadLightUniforms();
     if (mapVisualModel) mapVisualModel->draw(false);
+    passDone("map");
 
     useProgram(0);
     glColor4f(1, 1, 1, 1);
@@ -98,11 +103,13 @@ void runRaceFrame() {
     glDisable(GL_LIGHTING);
     glDisable(GL_FOG);
     drawSky();
+    passDone("sky");
 
     glEnable(GL_FOG);
     glDisable(GL_CULL_FACE);
     glEnable(GL_CULL_FACE);
     updateCarEffects();
+    passDone("particles");
 
     glDisable(GL_LIGHTING);
     glDisable(GL_FOG);
@@ -112,21 +119,23 @@ void runRaceFrame() {
     glDisable(GL_LIGHTING);
     glDisable(GL_FOG);
     drawLightGlows();
+    passDone("marker and glows");
 
     glEnable(GL_FOG);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
-    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, width, height, 0);
+    copyScreenToTexture();
 
     postProcessPass(3, 0);
     postProcessPass(3, 1);
     postProcessPass(2, 1);
     postProcessPass(2, 2);
+    passDone("screen copy and post passes");
     drawRaceHud();
+    passDone("hud");
 
     if (timeFactor < 6.5f) stepRace();
     if ((countdownActive || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) drawCountdown();
     if (raceFinished) showRaceResults();
+    passDone("race step, countdown and results");
 }
 
 void runMenuFrame() {

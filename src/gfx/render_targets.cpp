@@ -3,28 +3,394 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <cmath>
+
+#include "gfx/gl_ext.h"
+#include "gfx/lights.h"
+#include "gfx/model.h"
+#include "gfx/scene_models.h"
+#include "gfx/shaders.h"
+#include "gfx/texture.h"
+#include "state/camera_state.h"
+#include "state/frame_clock.h"
+#include "state/game_state.h"
+#include "state/race_cars.h"
+#include "state/race_selection.h"
+#include "state/race_status.h"
+#include "state/settings.h"
+
 unsigned int environmentCubeMap = 0;
 unsigned int screenCopyTexture = 0;
 unsigned int glowTexture = 0;
 unsigned int luminanceTexture = 0;
 unsigned int reflectionTexture = 0;
+GLUquadric* skyQuadric = nullptr;
+const unsigned int cubeMapFaceTargets[6] = {
+    GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_NEGATIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_Y,
+    GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, GL_TEXTURE_CUBE_MAP_POSITIVE_Z, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z,
+};
+float skyScroll = 0.0f;
+
+namespace {
+
+constexpr float BLUR_STEP = 0.0039f;   // one texel of the 256 x 256 glow texture
+constexpr int CLOUD_SLOT = CLOUD_TEXTURE_SLOT;
+constexpr int SKY_BOX_FIRST_SLOT = 1;
+
+void activeTexture(GLenum unit) {
+    if (ext::glActiveTextureARB) ext::glActiveTextureARB(unit);
+}
+
+void screenSize(int& width, int& height) { resolutionSize(resolutionIndex, width, height); }
+
+unsigned int makeRenderTarget(int width, int height) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    return texture;
+}
+
+void makeEnvironmentCubeMap() {
+    glGenTextures(1, &environmentCubeMap);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, environmentCubeMap);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_GENERATE_MIPMAP, GL_TRUE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    for (unsigned int face : cubeMapFaceTargets)
+        glTexImage2D(face, 0, GL_RGB, REFLECTION_SIZE, REFLECTION_SIZE, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+}
+
+// A square viewport of the reflection's size at (x, y) with a 90-degree view; modelview current.
+void squareView(int x, int y, double nearPlane, double farPlane) {
+    glViewport(x, y, REFLECTION_SIZE, REFLECTION_SIZE);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(90.0, 1.0, nearPlane, farPlane);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+// Projection set to one unit per pixel of a width x height area; the
+// modelview is current afterwards. Pair with popPixelProjection.
+void pushPixelProjection(int width, int height) {
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, width, 0, height, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+// The whole bound texture over (0, 0)-(width, height), flipped left to right when mirrored.
+void pixelQuad(float width, float height, bool mirrored) {
+    const float left = mirrored ? 1.0f : 0.0f, right = 1.0f - left;
+    glBegin(GL_QUADS);
+    glTexCoord2f(left, 0); glVertex2f(0, 0);
+    glTexCoord2f(right, 0); glVertex2f(width, 0);
+    glTexCoord2f(right, 1); glVertex2f(width, height);
+    glTexCoord2f(left, 1); glVertex2f(0, height);
+    glEnd();
+}
+
+void popPixelProjection() {
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+// Copies a frame-buffer region into level 0 of a texture as the format. A level
+// that already has that size and format is written in place rather than made
+// anew: the same picture without a new allocation every pass.
+void copyIntoTexture(unsigned int texture, GLenum format, int x, int y, int width, int height) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GLint levelWidth = 0, levelHeight = 0, levelFormat = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &levelWidth);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &levelHeight);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &levelFormat);
+    if (levelWidth == width && levelHeight == height && levelFormat == GLint(format))
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
+    else
+        glCopyTexImage2D(GL_TEXTURE_2D, 0, format, x, y, width, height, 0);
+}
+
+void setAmbientColor(float r, float g, float b) {
+    if (lightProgramBound()) ext::glUniform4fARB(lightUniforms.ambientColor, r, g, b, 1.0f);
+}
+
+// The city seen from the player's car toward the chase camera, with the sky
+// box and the street-light glows.
+void drawRaceReflectionScene() {
+    const RaceCar& player = raceCars[0];
+    if (!player.body) return;
+    const PhysVector3 from = player.body->getPosition();
+    useProgram(lightProgram);
+    gluLookAt(from[0], from[1], from[2], cameraPosition[0], cameraPosition[1], cameraPosition[2], 0, 1, 0);
+    setAmbientColor(0.2f, 0.2f, 0.2f);
+    prepareWorldLightUniforms();
+    uploadLightUniforms();
+    if (mapVisualModel) mapVisualModel->draw(false);
+    useProgram(0);
+
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glColor4f(1, 1, 1, 1);
+    drawSkyBox(0, -1000, 0, 8000, 3000, 8000);
+    glDisable(GL_LIGHTING);
+    drawLightGlows();
+}
+
+// The garage seen from the origin toward the menu camera, rocking as the
+// background does; the lights stay placed for the unturned garage.
+void drawGarageReflectionScene() {
+    useProgram(lightProgram);
+    gluLookAt(0, 0, 0, cameraPosition[0], cameraPosition[1], cameraPosition[2], 0, 1, 0);
+    setAmbientColor(0.2f, 0.2f, 0.2f);
+    prepareWorldLightUniforms();
+    glPushMatrix();
+    glRotatef(std::sin(menuClock * 0.017f) * 5.0f + 10.0f, 1, 0, 0);
+    glRotatef(std::sin(menuClock * 0.01f) * -60.0f, 0, 1, 0);
+    uploadLightUniforms();
+    glDisable(GL_LIGHTING);
+    if (garageModel) garageModel->draw(false);
+    glPopMatrix();
+    useProgram(0);
+}
+
+// Draws the reflection texture back over itself flipped left to right and copies it again.
+void mirrorReflection() {
+    glLoadIdentity();
+    pushPixelProjection(REFLECTION_SIZE, REFLECTION_SIZE);
+    pixelQuad(float(REFLECTION_SIZE), float(REFLECTION_SIZE), true);
+    copyIntoTexture(reflectionTexture, GL_RGBA, 0, 0, REFLECTION_SIZE, REFLECTION_SIZE);
+    popPixelProjection();
+}
+
+void texturedQuad(unsigned int texture, const float corners[4][3], const float coords[4][2]) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBegin(GL_QUADS);
+    for (int k = 0; k < 4; ++k) {
+        glTexCoord2fv(coords[k]);
+        glVertex3fv(corners[k]);
+    }
+    glEnd();
+}
+
+// Turns the view toward cube-map face i.
+void turnToCubeFace(int face) {
+    switch (face) {
+        case 0: glRotatef(90, 0, 1, 0); glRotatef(180, 1, 0, 0); break;
+        case 1: glRotatef(-90, 0, 1, 0); glRotatef(180, 1, 0, 0); break;
+        case 2: glRotatef(-90, 1, 0, 0); break;
+        case 3: glRotatef(90, 1, 0, 0); break;
+        case 4: glRotatef(180, 1, 0, 0); break;
+        default: glRotatef(180, 0, 0, 1); break;
+    }
+}
+
+}  // namespace
 
 void resizeViewport(int width, int height) {
     if (height == 0) height = 1;
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(45.0, double(width) / double(height), 1.0, 2000.0);
+    const double aspect = double(width) / double(height);
+    if (gameState == 0) gluPerspective(80.0 + 0.5 * double(playerSpeed), aspect, 0.1, 15000.0);
+    else gluPerspective(35.0, aspect, 0.1, 100.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }
 
-// Creates the environment cube map, the screen copy, glow, luminance and reflection textures.
-void createRenderTargets() {}
+void createRenderTargets() {
+    makeEnvironmentCubeMap();
+    screenCopyTexture = makeRenderTarget(screenWidth, screenHeight);
+    glowTexture = makeRenderTarget(blurTextureWidth, blurTextureHeight);
+    luminanceTexture = makeRenderTarget(blurTextureWidth, blurTextureHeight);
+    reflectionTexture = makeRenderTarget(REFLECTION_SIZE, REFLECTION_SIZE);
+    glEnable(GL_TEXTURE_2D);
+}
 
-// Renders the reflection texture from the race or garage camera.
-void renderReflection(bool race) {}
-// One blur (2) or HDR (3) pass over the screen copy.
-void postProcessPass(int program, int pass) {}
-// Draws the night sky box around the camera.
-void drawSky() {}
+void copyScreenToTexture() {
+    int width, height;
+    screenSize(width, height);
+    glEnable(GL_TEXTURE_2D);
+    copyIntoTexture(screenCopyTexture, GL_RGBA, 0, 0, width, height);
+}
+
+void postProcessPass(int program, int pass) {
+    int width, height;
+    screenSize(width, height);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    pushPixelProjection(width, height);
+    glColor4f(1, 1, 1, 1);
+
+    // Without the shader entry points (no shader set-up) the quad is drawn by the fixed pipeline.
+    const bool shaders = ext::glUniform1iARB && ext::glUniform1fARB && ext::glUniform4fARB;
+    const bool blur = program == 2 && shaders;
+    const bool hdr = program == 3 && shaders;
+    if (blur) {
+        useProgram(blurProgram);
+        ext::glUniform1iARB(blurUniforms.decal, 0);
+        // Even passes blur along x, odd ones along y.
+        if (pass >= 0 && pass <= 6) {
+            const bool even = pass % 2 == 0;
+            ext::glUniform4fARB(blurUniforms.texOffset, BLUR_STEP, BLUR_STEP, even ? 1.0f : 0.0f, even ? 0.0f : 1.0f);
+        }
+    } else if (hdr) {
+        useProgram(hdrProgram);
+        ext::glUniform1iARB(hdrUniforms.decal, 0);
+        ext::glUniform1iARB(hdrUniforms.decal2, 1);
+        ext::glUniform1fARB(hdrUniforms.exposure, hdrExposure);
+        ext::glUniform1fARB(hdrUniforms.gamma, hdrGamma);
+        activeTexture(GL_TEXTURE1_ARB);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, luminanceTexture);
+        activeTexture(GL_TEXTURE0_ARB);
+    }
+
+    // The whole source shrunk into the lower-left glow-sized corner.
+    glBindTexture(GL_TEXTURE_2D, pass == 0 ? screenCopyTexture : glowTexture);
+    pixelQuad(float(blurTextureWidth), float(blurTextureHeight), false);
+    useProgram(0);
+
+    copyIntoTexture(glowTexture, GL_RGBA, 0, 0, blurTextureWidth, blurTextureHeight);
+    if (program == 2 && pass == 2) copyIntoTexture(luminanceTexture, GL_LUMINANCE, 0, 0, blurTextureWidth, blurTextureHeight);
+    if (hdr) {
+        activeTexture(GL_TEXTURE1_ARB);
+        glDisable(GL_TEXTURE_2D);
+        activeTexture(GL_TEXTURE0_ARB);
+    }
+    popPixelProjection();
+}
+
+void drawSky() {
+    glDisable(GL_CULL_FACE);
+    GLUquadric* sphere = skyQuadricObject();
+    gluQuadricNormals(sphere, GLU_SMOOTH);   // whoever else drew with it
+    gluQuadricTexture(sphere, GL_TRUE);
+    skyScroll += 1e-6f * timeFactor;
+
+    // A flattened dome: the spheres are squashed to a seventh of their height.
+    glScalef(1.0f, 0.14f, 1.0f);
+    glPushMatrix();
+    glMatrixMode(GL_TEXTURE);
+    glTranslatef(skyScroll, 0, 0);
+
+    glDisable(GL_TEXTURE_2D);
+    glColor4f(0, 0, 0.1f, 1);
+    gluSphere(sphere, 14500, 16, 16);
+
+    static const float cloudColors[4][4] = {
+        {0.3f, 0.2f, 0.0f, 0.5f}, {0.5f, 0.4f, 0.3f, 0.5f}, {0.1f, 0.1f, 0.1f, 0.5f}, {0.4f, 0.4f, 0.4f, 0.5f}};
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glColor4fv(cloudColors[mapVariant >= 0 && mapVariant < 4 ? mapVariant : 0]);
+    glBindTexture(GL_TEXTURE_2D, textureSlots[CLOUD_SLOT]);
+    gluSphere(sphere, 14000, 16, 16);
+    glTranslatef(50.0f * skyScroll, 0, 10.0f * skyScroll);
+    gluSphere(sphere, 12800, 16, 16);
+
+    glDisable(GL_BLEND);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glScalef(1.0f, 7.142857f, 1.0f);
+    glEnable(GL_CULL_FACE);
+}
+
+void drawSkyBox(float x, float y, float z, float width, float height, float depth) {
+    glEnable(GL_TEXTURE_2D);
+    const float x0 = x - width / 2, x1 = x0 + width;
+    const float y0 = y, y1 = y + height;
+    const float z0 = z - depth / 2, z1 = z0 + depth;
+    const float faces[5][4][3] = {
+        {{x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0}, {x0, y0, z0}},
+        {{x0, y0, z1}, {x0, y1, z1}, {x1, y1, z1}, {x1, y0, z1}},
+        {{x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1}, {x0, y1, z0}},
+        {{x0, y1, z0}, {x0, y1, z1}, {x0, y0, z1}, {x0, y0, z0}},
+        {{x1, y0, z0}, {x1, y0, z1}, {x1, y1, z1}, {x1, y1, z0}},
+    };
+    static const float coords[5][4][2] = {
+        {{1, 0}, {1, 1}, {0, 1}, {0, 0}},
+        {{1, 0}, {1, 1}, {0, 1}, {0, 0}},
+        {{0, 1}, {0, 0}, {1, 0}, {1, 1}},
+        {{1, 1}, {0, 1}, {0, 0}, {1, 0}},
+        {{0, 0}, {1, 0}, {1, 1}, {0, 1}},
+    };
+    for (int f = 0; f < 5; ++f) texturedQuad(textureSlots[SKY_BOX_FIRST_SLOT + f], faces[f], coords[f]);
+}
+
+void renderReflection(bool race) {
+    squareView(0, 0, 0.01, 8000.0);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+
+    if (race) drawRaceReflectionScene();
+    else drawGarageReflectionScene();
+
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    copyIntoTexture(reflectionTexture, GL_RGBA, 0, 0, REFLECTION_SIZE, REFLECTION_SIZE);
+    // Seen from the car toward the camera, the picture is what a mirror facing
+    // the camera shows only once it is flipped.
+    if (race) mirrorReflection();
+
+    int width, height;
+    screenSize(width, height);
+    resizeViewport(width, height);
+}
+
+void renderEnvironmentCubeMap(float x, float y, float z) {
+    const RaceCar& player = raceCars[0];
+    if (!player.body) return;
+    PhysVector3 axis;
+    float angle = 0.0f;
+    player.body->getRotationQuaternion().toAxisAngle(axis, angle);
+
+    squareView(64, 64, 1.05, 300.0);
+    glEnable(GL_TEXTURE_2D);
+    for (int face = 0; face < 6; ++face) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        turnToCubeFace(face);
+        glRotatef(-(angle * 57.2958f), axis[0], axis[1], axis[2]);
+        glTranslatef(-x, -y, -z);
+        glEnable(GL_LIGHTING);
+        if (mapCollisionModel) mapCollisionModel->draw(true);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_FOG);
+        drawSkyBox(0, -1000, 0, 8000, 3000, 8000);
+        glEnable(GL_FOG);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_TEXTURE_CUBE_MAP);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, environmentCubeMap);
+        glCopyTexSubImage2D(cubeMapFaceTargets[face], 0, 0, 0, 64, 64, REFLECTION_SIZE, REFLECTION_SIZE);
+        glDisable(GL_TEXTURE_CUBE_MAP);
+    }
+    glDisable(GL_TEXTURE_2D);
+    resizeViewport(800, 600);
+}
+
+GLUquadric* skyQuadricObject() {
+    if (!skyQuadric) {
+        skyQuadric = gluNewQuadric();
+        gluQuadricNormals(skyQuadric, GLU_SMOOTH);
+        gluQuadricTexture(skyQuadric, GL_TRUE);
+    }
+    return skyQuadric;
+}

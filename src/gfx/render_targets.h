@@ -1,16 +1,43 @@
-// Viewport and projection, the render-target textures, the sky and the
-// post-process passes.
+// Viewport and projection, the render-target textures, the screen copy, the
+// sky, the post-process passes and the reflection render.
 #pragma once
+
+struct GLUquadric;
 
 extern unsigned int environmentCubeMap;
 extern unsigned int screenCopyTexture;
 extern unsigned int glowTexture;
 extern unsigned int luminanceTexture;
 extern unsigned int reflectionTexture;
+// The cube map's face targets in the order they are created and rendered: +X, -X, +Y, -Y, +Z, -Z.
+extern const unsigned int cubeMapFaceTargets[6];
 
+constexpr int REFLECTION_SIZE = 256;   // the reflection texture and each cube-map face
+
+extern float skyScroll;   // the clouds' drift, grows for the whole run
+
+// Viewport and projection for a window of this size: in a race a field of view
+// that widens with the player's speed, in the menus a narrow one for the garage.
 void resizeViewport(int width, int height);
 // Creates the cube map and the four 2D render targets, once, at GL set-up.
 void createRenderTargets();
+// Copies the finished 3D picture (the resolution's size) into screenCopyTexture.
+void copyScreenToTexture();
+// Renders the reflection texture: in a race (true) the city seen from the
+// player's car toward the chase camera, mirrored; in the menus the garage.
 void renderReflection(bool race);
+// One pass of the glow chain: program 3 (HDR bright pass) or 2 (blur); pass 0
+// reads the screen copy, every other pass the glow texture. The result goes to
+// the glow texture, and Blur pass 2's also to the luminance texture.
 void postProcessPass(int program, int pass);
+// The race sky: a dark dome and two drifting cloud layers, in the camera's modelview.
 void drawSky();
+// Five textured faces (no floor) of a box centred on x and z, standing on y.
+void drawSkyBox(float x, float y, float z, float width, float height, float depth);
+// Renders the six cube-map faces seen from (x, y, z), turned by the player car's rotation.
+void renderEnvironmentCubeMap(float x, float y, float z);
+
+// The GLU quadric of the sky's spheres, with smooth normals and texture
+// coordinates; made on first use and kept.
+extern GLUquadric* skyQuadric;
+GLUquadric* skyQuadricObject();

@@ -129,9 +129,19 @@ bool buildShaderPrograms() {
     return true;
 }
 
-void useProgram(unsigned int program) {
-    if (ext::glUseProgramObjectARB) ext::glUseProgramObjectARB(program);
+namespace {
+unsigned int currentProgram = 0;
 }
+
+void useProgram(unsigned int program) {
+    if (!ext::glUseProgramObjectARB) return;
+    ext::glUseProgramObjectARB(program);
+    currentProgram = program;
+}
+
+unsigned int boundProgram() { return currentProgram; }
+
+bool lightProgramBound() { return lightProgram != 0 && currentProgram == lightProgram; }
 
 void setMaterialUniforms(const float ambientColor[4], const float matAmbient[4], const float matDiffuse[4],
                          const float matSpecular[4], const float emissive[4], float shininess) {

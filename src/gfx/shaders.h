@@ -54,6 +54,10 @@ bool buildShaderPrograms();
 
 // Binds a program (0 returns to the fixed-function pipeline).
 void useProgram(unsigned int program);
+// The program the last useProgram bound.
+unsigned int boundProgram();
+// Whether the Light program is built and bound, so that its uniforms can be set.
+bool lightProgramBound();
 // The Light program's material uniforms.
 void setMaterialUniforms(const float ambientColor[4], const float matAmbient[4], const float matDiffuse[4],
                          const float matSpecular[4], const float emissive[4], float shininess);

@@ -1,39 +1,15 @@
 // The simulator over Bullet. The game's stepping is our own loop of equal
-// steps: sensors, controller callbacks, their forces, then one Bullet step of
-// exactly that length. Bullet adds gravity itself and clears the applied
-// forces after every step.
+// steps: sensors, controller callbacks, the bodies' and controllers' forces,
+// the joints' damping, then one Bullet step of exactly that length. Bullet
+// adds gravity itself and clears the applied forces after every step.
 #include "platform/physics.h"
-
-#include <btBulletDynamicsCommon.h>
-#include <BulletCollision/CollisionShapes/btEmptyShape.h>
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
-#include <vector>
+
+#include "platform/physics_world.h"
 
 namespace {
-
-btVector3 toBt(const PhysVector3& v) { return btVector3(v.n[0], v.n[1], v.n[2]); }
-
-PhysVector3 fromBt(const btVector3& v) { return makePhysVector3(v.x(), v.y(), v.z()); }
-
-// Our rows are the body axes in world coordinates; Bullet's basis holds them as columns.
-btMatrix3x3 toBt(const PhysMatrix3& m) {
-    const PhysVector3 &r0 = m.rows[0], &r1 = m.rows[1], &r2 = m.rows[2];
-    return btMatrix3x3(r0.n[0], r1.n[0], r2.n[0], r0.n[1], r1.n[1], r2.n[1], r0.n[2], r1.n[2], r2.n[2]);
-}
-
-PhysMatrix3 fromBt(const btMatrix3x3& b) {
-    PhysMatrix3 m;
-    for (int i = 0; i < 3; ++i) m.rows[i] = fromBt(b.getColumn(i));
-    return m;
-}
-
-// Bullet multiplies the two objects' values; storing the root of each slot's
-// value makes a contact use the geometric mean, and a slot against itself
-// exactly the value it was given.
-float rootOf(float value) { return std::sqrt(std::max(value, 0.0f)); }
 
 // The nearest hit along a sensor line on anything but the sensor's own body.
 struct SensorRayCallback : btCollisionWorld::ClosestRayResultCallback {
@@ -46,48 +22,98 @@ struct SensorRayCallback : btCollisionWorld::ClosestRayResultCallback {
     const btCollisionObject* self_;
 };
 
+// The material slot of one side of a contact: a body's box by its child
+// index, or a terrain part by the slot it was made for.
+int32_t contactSlot(const btCollisionObjectWrapper* side) {
+    const btCollisionObject* object = side->getCollisionObject();
+    const RigidBody* body = static_cast<const RigidBody*>(object->getUserPointer());
+    if (!body) return object->getUserIndex();
+    return PhysicsAccess::childMaterial(*body, side->m_index);
+}
+
+const PhysicsWorld* contactWorld(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) {
+    for (const btCollisionObjectWrapper* side : {a, b})
+        if (const RigidBody* body = static_cast<const RigidBody*>(side->getCollisionObject()->getUserPointer()))
+            return PhysicsAccess::world(*body);
+    return nullptr;
+}
+
+// Every contact takes the larger friction and restitution of its two slots.
+bool combineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
+                      const btCollisionObjectWrapper* b, int, int) {
+    const PhysicsWorld* world = contactWorld(a, b);
+    if (!world) return false;
+    auto valid = [](int32_t slot) { return slot >= 0 && slot < PHYSICS_MATERIAL_COUNT ? slot : 0; };
+    const int32_t sa = valid(contactSlot(a)), sb = valid(contactSlot(b));
+    point.m_combinedFriction = std::max(world->friction[sa], world->friction[sb]);
+    point.m_combinedRestitution = std::max(world->restitution[sa], world->restitution[sb]);
+    return true;
+}
+
+bool hasSizeableComponent(const PhysVector3& v) {
+    return !isNearZero(v.n[0]) || !isNearZero(v.n[1]) || !isNearZero(v.n[2]);
+}
+
+// Where a line whose start lies inside a box came in: the box face its
+// backward extension leaves through. False when the start is outside the
+// box. Half sizes and the point in the box's own axes.
+bool entryFace(const btVector3& start, const btVector3& direction, const btVector3& half, btVector3& normal) {
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(start[i]) > half[i]) return false;
+    int best = -1;
+    float nearest = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float back = -direction[i];
+        if (back == 0.0f) continue;
+        const float t = ((back > 0.0f ? half[i] : -half[i]) - start[i]) / back;
+        if (best < 0 || t < nearest) {
+            best = i;
+            nearest = t;
+        }
+    }
+    if (best < 0) return false;
+    normal.setZero();
+    normal[best] = direction[best] > 0.0f ? -1.0f : 1.0f;
+    return true;
+}
+
+// Bullet's ray test sees no box its ray starts in; for such a line the
+// whole of it lies beyond that box's surface, the deepest hit there can be.
+// The first other body (in creation order) whose box holds the start.
+RigidBody* boxHoldingStart(const PhysicsWorld& world, const RigidBody* self, const btVector3& from,
+                           const btVector3& direction, btVector3& normal) {
+    for (RigidBody* other : world.bodies) {
+        if (other == self) continue;
+        const RigidBodyImpl& impl = PhysicsAccess::impl(*other);
+        const btRigidBody* body = impl.body.get();
+        const btBroadphaseProxy* proxy = body->getBroadphaseHandle();
+        if (!proxy) continue;
+        const btVector3 &lo = proxy->m_aabbMin, &hi = proxy->m_aabbMax;
+        if (from.x() < lo.x() || from.y() < lo.y() || from.z() < lo.z() || from.x() > hi.x() ||
+            from.y() > hi.y() || from.z() > hi.z())
+            continue;
+        for (int i = 0; i < impl.compound.getNumChildShapes(); ++i) {
+            const btTransform box = body->getCenterOfMassTransform() * impl.compound.getChildTransform(i);
+            const btVector3 localDirection = box.getBasis().transpose() * direction;
+            btVector3 localNormal;
+            if (!entryFace(box.invXform(from), localDirection, impl.childHalfSizes[size_t(i)], localNormal)) continue;
+            normal = box.getBasis() * localNormal;
+            return other;
+        }
+    }
+    return nullptr;
+}
+
 }   // namespace
-
-struct TerrainPart {
-    int32_t material = 0;
-    std::vector<int32_t> indices;
-    std::unique_ptr<btTriangleIndexVertexArray> array;
-    std::unique_ptr<btBvhTriangleMeshShape> shape;
-    std::unique_ptr<btCollisionObject> object;
-};
-
-struct PhysicsWorld {
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-    btEmptyShape emptyShape;
-
-    std::vector<RigidBody*> bodies;   // creation order
-
-    // The terrain keeps its own copies for the world's lifetime: Bullet reads them in place.
-    std::vector<float> terrainVertices;
-    std::vector<std::unique_ptr<TerrainPart>> terrainParts;
-    int32_t terrainTriangles = 0;
-
-    float friction[PHYSICS_MATERIAL_COUNT];
-    float restitution[PHYSICS_MATERIAL_COUNT];
-};
-
-struct RigidBodyImpl {
-    std::unique_ptr<btRigidBody> body;
-    btCompoundShape compound{false};
-    std::vector<std::unique_ptr<btBoxShape>> boxes;
-    std::vector<std::unique_ptr<Geometry>> geometries;
-    std::vector<std::unique_ptr<Sensor>> sensors;
-    std::vector<std::unique_ptr<Controller>> controllers;
-};
 
 // ---------------------------------------------------------------------------
 // Geometry and sensors
 
-Geometry::Geometry(RigidBody* owner) : owner_(owner) { transform_.setIdentity(); }
+// A new box is 1 x 1 x 1 at the body's centre until sized.
+Geometry::Geometry(RigidBody* owner) : owner_(owner) {
+    transform_.setIdentity();
+    size_.set(1.0f, 1.0f, 1.0f);
+}
 
 void Geometry::setBoxSize(float x, float y, float z) {
     size_.set(x, y, z);
@@ -99,6 +125,13 @@ void Geometry::setBoxSizeFromVector(const PhysVector3& size) { setBoxSize(size.n
 void Geometry::setTransform(const PhysTransform& t) {
     transform_ = t;
     owner_->rebuildShape();
+}
+
+bool Geometry::setMaterialIndex(int32_t index) {
+    if (index < 0 || index >= PHYSICS_MATERIAL_COUNT) return false;
+    material_ = index;
+    owner_->rebuildShape();
+    return true;
 }
 
 void Sensor::setLine(const PhysVector3& start, const PhysVector3& vector) {
@@ -116,10 +149,11 @@ RigidBody::RigidBody(Simulator* simulator) : simulator_(simulator), impl_(new Ri
     PhysicsWorld& w = *simulator_->world_;
     inertia_.set(1, 1, 1);
     btRigidBody::btRigidBodyConstructionInfo info(mass_, nullptr, &w.emptyShape, toBt(inertia_));
-    info.m_friction = rootOf(w.friction[0]);
-    info.m_restitution = rootOf(w.restitution[0]);
     impl_->body = std::make_unique<btRigidBody>(info);
     impl_->body->setUserPointer(this);
+    // Every contact goes through combineMaterials.
+    impl_->body->setCollisionFlags(impl_->body->getCollisionFlags() |
+                                   btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     // A standing car must start moving again as soon as its force grows.
     impl_->body->setActivationState(DISABLE_DEACTIVATION);
     w.world.addRigidBody(impl_->body.get());
@@ -136,16 +170,20 @@ void RigidBody::rebuildShape() {
     btCompoundShape& compound = impl_->compound;
     while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
     impl_->boxes.clear();
+    impl_->childMaterials.clear();
+    impl_->childHalfSizes.clear();
     for (const auto& g : impl_->geometries) {
         btVector3 half = toBt(g->size_) * 0.5f;
         float smallest = std::min(half.x(), std::min(half.y(), half.z()));
-        if (!(smallest > 0.0f)) continue;   // a box without a size yet takes no room
+        if (!(smallest > 0.0f)) continue;   // a box sized 0 takes no room
         auto box = std::make_unique<btBoxShape>(half);
         // Bullet keeps its margin inside the box; thin boxes need a thinner one.
         box->setMargin(std::min(box->getMargin(), smallest * 0.5f));
         btTransform t(toBt(g->transform_.rotation), toBt(g->transform_.position));
         compound.addChildShape(t, box.get());
         impl_->boxes.push_back(std::move(box));
+        impl_->childMaterials.push_back(g->material_);
+        impl_->childHalfSizes.push_back(half);
     }
     btRigidBody* body = impl_->body.get();
     body->setCollisionShape(compound.getNumChildShapes() > 0 ? static_cast<btCollisionShape*>(&compound)
@@ -170,6 +208,7 @@ Geometry* RigidBody::addGeometry() {
     if (simulator_->geometriesMade_ >= simulator_->sizes_.geometriesCount) return nullptr;
     ++simulator_->geometriesMade_;
     impl_->geometries.push_back(std::unique_ptr<Geometry>(new Geometry(this)));
+    rebuildShape();
     return impl_->geometries.back().get();
 }
 
@@ -258,6 +297,15 @@ void RigidBody::setRotation(const PhysMatrix3& r) {
     refreshBounds();
 }
 
+void RigidBody::setRotationQuaternion(const PhysQuaternion& q) {
+    btQuaternion b(q.x, q.y, q.z, q.w);
+    const btScalar length = b.length();
+    if (!(length > btScalar(1e-6))) return;
+    b /= length;
+    PhysMatrix3 r = fromBt(btMatrix3x3(b));
+    setRotation(r);
+}
+
 void RigidBody::setVelocity(const PhysVector3& v) {
     impl_->body->setLinearVelocity(toBt(v));
     impl_->body->activate(true);
@@ -270,6 +318,47 @@ void RigidBody::setAngularMomentum(const PhysVector3& l) {
     body->setAngularVelocity(b * (local * body->getInvInertiaDiagLocal()));
     body->activate(true);
 }
+
+void RigidBody::wakeFor(const PhysVector3& v) {
+    if (hasSizeableComponent(v)) impl_->body->activate(true);
+}
+
+void RigidBody::setForce(const PhysVector3& force) {
+    force_ = force;
+    wakeFor(force);
+}
+
+void RigidBody::setTorque(const PhysVector3& torque) {
+    torque_ = torque;
+    wakeFor(torque);
+}
+
+void RigidBody::setForceAtPoint(const PhysVector3& force, const PhysVector3& worldPoint) {
+    force_ = force;
+    PhysVector3 arm;
+    subtractVectors(arm, worldPoint, getPosition());
+    arm.cross(torque_, force);
+    if (force.n[0] != 0.0f || force.n[1] != 0.0f || force.n[2] != 0.0f) impl_->body->activate(true);
+}
+
+void RigidBody::applyImpulse(const PhysVector3& impulse) {
+    impl_->body->applyCentralImpulse(toBt(impulse));
+    impl_->body->activate(true);
+}
+
+void RigidBody::setRestingThreshold(float threshold) {
+    btRigidBody* body = impl_->body.get();
+    restingThreshold_ = threshold > 0.0f ? threshold : 0.0f;
+    if (restingThreshold_ > 0.0f) {
+        body->forceActivationState(ACTIVE_TAG);
+        body->setDeactivationTime(0.0f);
+        body->setSleepingThresholds(restingThreshold_, restingThreshold_);
+    } else {
+        body->forceActivationState(DISABLE_DEACTIVATION);
+    }
+}
+
+bool RigidBody::isResting() const { return impl_->body->getActivationState() == ISLAND_SLEEPING; }
 
 Sensor* RigidBody::nextSensor() {
     if (sensorCursor_ >= int32_t(impl_->sensors.size())) return nullptr;
@@ -295,9 +384,20 @@ Simulator::Simulator(const SimulatorSizeInfo& sizes, const PhysVector3& gravity)
         world_->restitution[i] = 0.0f;
     }
     world_->world.setGravity(toBt(gravity));
+    // A box landing flat must not rock from corner to corner (Bullet finds one
+    // contact point a step unless asked for more), and pushing boxes apart
+    // must not throw them (the push goes into the positions alone): a contact
+    // returns only what its restitution gives.
+    world_->configuration.setConvexConvexMultipointIterations(3, 3);
+    btContactSolverInfo& solver = world_->world.getSolverInfo();
+    solver.m_splitImpulse = 1;
+    solver.m_splitImpulsePenetrationThreshold = BT_LARGE_FLOAT;
+    gContactAddedCallback = combineMaterials;
 }
 
 Simulator::~Simulator() {
+    // Joints hold their bodies: they go first.
+    while (!world_->constraints.empty()) freeConstraint(world_->constraints.back());
     for (RigidBody* b : world_->bodies) delete b;
     world_->bodies.clear();
     for (auto& part : world_->terrainParts) world_->world.removeCollisionObject(part->object.get());
@@ -313,23 +413,10 @@ void Simulator::destroy(Simulator* simulator) { delete simulator; }
 
 bool Simulator::setMaterial(int32_t index, float friction, float restitution) {
     if (index < 0 || index >= PHYSICS_MATERIAL_COUNT) return false;
+    // Read by every contact as it is made.
     world_->friction[index] = friction;
     world_->restitution[index] = restitution;
-    applyMaterials();
     return true;
-}
-
-void Simulator::applyMaterials() {
-    PhysicsWorld& w = *world_;
-    // Every body's boxes use slot 0.
-    for (RigidBody* b : w.bodies) {
-        b->impl_->body->setFriction(rootOf(w.friction[0]));
-        b->impl_->body->setRestitution(rootOf(w.restitution[0]));
-    }
-    for (auto& part : w.terrainParts) {
-        part->object->setFriction(rootOf(w.friction[part->material]));
-        part->object->setRestitution(rootOf(w.restitution[part->material]));
-    }
 }
 
 void Simulator::setTerrainMesh(const TerrainMesh& mesh) {
@@ -373,11 +460,12 @@ void Simulator::setTerrainMesh(const TerrainMesh& mesh) {
         part->shape = std::make_unique<btBvhTriangleMeshShape>(part->array.get(), true);
         part->object = std::make_unique<btCollisionObject>();
         part->object->setCollisionShape(part->shape.get());
-        part->object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        part->object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                        btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+        part->object->setUserIndex(part->material);
         w.world.addCollisionObject(part->object.get(), int(btBroadphaseProxy::StaticFilter),
                                    int(btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter));
     }
-    applyMaterials();
 }
 
 RigidBody* Simulator::createRigidBody() {
@@ -385,6 +473,27 @@ RigidBody* Simulator::createRigidBody() {
     RigidBody* b = new RigidBody(this);
     world_->bodies.push_back(b);
     return b;
+}
+
+bool Simulator::holds(const RigidBody* body) const {
+    return body && std::find(world_->bodies.begin(), world_->bodies.end(), body) != world_->bodies.end();
+}
+
+void Simulator::freeRigidBody(RigidBody* body) {
+    if (!holds(body)) return;
+    std::vector<Constraint*> holding;
+    for (Constraint* c : world_->constraints)
+        if (c->a_ == body || c->b_ == body) holding.push_back(c);
+    for (Constraint* c : holding) freeConstraint(c);
+    // Sensors keep no pointer to a body that is gone.
+    for (RigidBody* other : world_->bodies)
+        for (auto& s : other->impl_->sensors)
+            if (s->hitBody_ == body) s->hitBody_ = nullptr;
+    geometriesMade_ -= body->geometryCount();
+    sensorsMade_ -= body->sensorCount();
+    controllersMade_ -= int32_t(body->impl_->controllers.size());
+    world_->bodies.erase(std::find(world_->bodies.begin(), world_->bodies.end(), body));
+    delete body;
 }
 
 void Simulator::updateSensors() {
@@ -402,6 +511,14 @@ void Simulator::updateSensors() {
             if (s->lineLength_ == 0.0f) continue;
             btVector3 from = t * toBt(s->start_);
             btVector3 to = t * (toBt(s->start_) + toBt(s->vector_));
+            btVector3 inward;
+            if (RigidBody* holder = boxHoldingStart(*world_, b, from, (to - from).normalized(), inward)) {
+                s->depth_ = s->lineLength_;
+                s->normal_ = fromBt(inward);
+                s->contactPoint_ = fromBt(from);
+                s->hitBody_ = holder;
+                continue;
+            }
             SensorRayCallback hit(from, to, body);
             world.rayTest(from, to, hit);
             if (!hit.hasHit()) continue;
@@ -412,6 +529,20 @@ void Simulator::updateSensors() {
             s->normal_ = fromBt(n);
             s->contactPoint_ = fromBt(hit.m_hitPointWorld);
             s->hitBody_ = static_cast<RigidBody*>(hit.m_collisionObject->getUserPointer());
+        }
+    }
+}
+
+void Simulator::applyForces() {
+    for (RigidBody* b : world_->bodies) {
+        btRigidBody* body = b->impl_->body.get();
+        body->applyCentralForce(toBt(b->force_));
+        body->applyTorque(toBt(b->torque_));
+        for (auto& c : b->impl_->controllers) {
+            body->applyCentralForce(toBt(c->force_));
+            body->applyTorque(toBt(c->torque_));
+            // A body at rest moves again as soon as its controller pushes.
+            if (hasSizeableComponent(c->force_) || hasSizeableComponent(c->torque_)) body->activate(true);
         }
     }
 }
@@ -429,18 +560,15 @@ void Simulator::advance(float seconds, int32_t steps, void* timing) {
                 c->callback_->onController(*c);
             }
         }
-        for (RigidBody* b : world_->bodies) {
-            btRigidBody* body = b->impl_->body.get();
-            for (auto& c : b->impl_->controllers) {
-                body->applyCentralForce(toBt(c->force_));
-                body->applyTorque(toBt(c->torque_));
-            }
-        }
+        applyForces();
+        for (Constraint* c : world_->constraints) c->damp(h);
         // A step of 0 moves nothing; Bullet then only clears the forces.
         world_->world.stepSimulation(h, 0);
     }
 }
 
 int32_t Simulator::rigidBodyCount() const { return int32_t(world_->bodies.size()); }
+
+int32_t Simulator::constraintCount() const { return int32_t(world_->constraints.size()); }
 
 int32_t Simulator::terrainTriangleCount() const { return world_->terrainTriangles; }

@@ -1,10 +1,12 @@
 // The rigid-body kit the race runs on, as the game's own small interface over
 // Bullet. Nothing outside src/platform sees Bullet: the race talks to a
 // simulator of rigid bodies made of boxes, with downward line sensors for the
-// wheels, controllers whose callback sets a force and a torque every step, a
-// table of materials and a static triangle terrain.
+// wheels, controllers whose callback sets a force and a torque every step,
+// ball and hinge joints between bodies, a table of materials and a static
+// triangle terrain.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Vector, matrix, transform and quaternion types. The fourth float of a vector
@@ -129,13 +131,17 @@ struct TerrainMesh {
 
 class RigidBody;
 class Controller;
+class Constraint;
 class Simulator;
 struct PhysicsWorld;
+struct ConstraintImpl;
+struct PhysicsAccess;
 
 // Material slots of a simulator.
 constexpr int PHYSICS_MATERIAL_COUNT = 256;
 
-// A box of a body, at its own offset in body coordinates.
+// A box of a body, at its own offset in body coordinates; 1 x 1 x 1 at the
+// body's centre as it is made.
 class Geometry {
 public:
     // Full sizes along the body axes.
@@ -144,6 +150,10 @@ public:
     void setTransform(const PhysTransform& t);
     PhysVector3 getBoxSize() const { return size_; }
     PhysTransform getTransform() const { return transform_; }
+    // The material slot of this box's contacts (0 until set); a slot outside
+    // the table is refused (false) and the box keeps its slot.
+    bool setMaterialIndex(int32_t index);
+    int32_t getMaterialIndex() const { return material_; }
 
 private:
     friend class RigidBody;
@@ -151,18 +161,22 @@ private:
     RigidBody* owner_;
     PhysVector3 size_;
     PhysTransform transform_;
+    int32_t material_ = 0;
 };
 
 // A line fixed to a body (start and vector in body coordinates) that reports
-// the nearest surface of the terrain or of another body along it.
+// its deepest hit on the terrain or on another body's box: the nearest surface
+// it crosses, or, when it starts inside another body's box, that box with the
+// whole line beyond its surface.
 class Sensor {
 public:
     void setLine(const PhysVector3& start, const PhysVector3& vector);
     // The length of the line beyond the surface; 0 when the line touches nothing.
     float getDetectDepth() const { return depth_; }
-    // Unit world normal of the surface hit, facing the line's start.
+    // Unit world normal of the surface hit, facing the line's start. For a
+    // line that starts inside a box: the face the line came in through.
     PhysVector3 getDetectNormal() const { return normal_; }
-    // The hit point in world coordinates.
+    // The hit point in world coordinates (the line's start when it starts inside a box).
     PhysVector3 getDetectContactPoint() const { return contactPoint_; }
     // The body hit, or null for the terrain or no hit.
     RigidBody* getDetectRigidBody() const { return hitBody_; }
@@ -217,7 +231,8 @@ private:
 struct RigidBodyImpl;
 
 // A rigid body: a compound of boxes, with its origin at the centre of mass.
-// Bodies never fall asleep. Getters copy out; setters act at once.
+// A body never comes to rest unless it is given a resting threshold. Getters
+// copy out; setters act at once.
 class RigidBody {
 public:
     Geometry* addGeometry();
@@ -246,8 +261,31 @@ public:
 
     void setPosition(const PhysVector3& p);
     void setRotation(const PhysMatrix3& r);
+    // The rotation of a unit quaternion (a longer one is normalised first; one
+    // of no length changes nothing). Wakes the body.
+    void setRotationQuaternion(const PhysQuaternion& q);
     void setVelocity(const PhysVector3& v);
     void setAngularMomentum(const PhysVector3& l);
+
+    // The body's own force and torque (world axes), applied in every
+    // following step beside its controllers' until set again. A vector with
+    // a component of size 1e-6 or more wakes the body.
+    void setForce(const PhysVector3& force);
+    void setTorque(const PhysVector3& torque);
+    // Force as setForce, torque (point - centre) x force, point in world
+    // coordinates. A force that is not zero wakes the body.
+    void setForceAtPoint(const PhysVector3& force, const PhysVector3& worldPoint);
+    PhysVector3 getForce() const { return force_; }
+    PhysVector3 getTorque() const { return torque_; }
+    // Adds impulse / mass to the velocity at once and wakes the body.
+    void applyImpulse(const PhysVector3& impulse);
+
+    // Lets the body come to rest once its speed and its angular speed have
+    // stayed below the threshold for a while; anything that moves it, or a
+    // controller force, wakes it again. 0 or less: it never rests.
+    void setRestingThreshold(float threshold);
+    float getRestingThreshold() const { return restingThreshold_; }
+    bool isResting() const;
 
     // Sensors in creation order; nextSensor gives null at the end.
     void beginSensorIteration() { sensorCursor_ = 0; }
@@ -264,20 +302,103 @@ public:
 private:
     friend class Simulator;
     friend class Geometry;
+    friend class Constraint;
+    friend struct PhysicsAccess;
     explicit RigidBody(Simulator* simulator);
     ~RigidBody();
     void rebuildShape();
     void refreshBounds();
     void applyMassProperties();
+    void wakeFor(const PhysVector3& v);
 
     Simulator* simulator_;
     RigidBodyImpl* impl_;
     bool collideWithinSet_ = false;
     float mass_ = 1.0f;
     PhysVector3 inertia_;
+    PhysVector3 force_;
+    PhysVector3 torque_;
+    float restingThreshold_ = 0.0f;
     void* userData_ = nullptr;
     int32_t sensorCursor_ = 0;
     int32_t controllerCursor_ = 0;
+};
+
+// The kinds of joint.
+constexpr int32_t CONSTRAINT_BALL = 0;
+constexpr int32_t CONSTRAINT_HINGE = 2;
+
+// A joint between two bodies. It is described first (type, frame, limits,
+// damping) and comes into force when it is first enabled, which fixes its
+// anchors in both bodies; a frame set after that changes nothing. Two bodies
+// held by an enabled joint do not collide with each other.
+//
+// The joint frame: its position is the anchor, its rotation rows are its axes.
+// - Ball joint: the anchors of both bodies stay together. The first limit's
+//   upper value is the half-angle of a cone about the frame's first axis
+//   within which body A's copy of that axis stays (0 in the lower value, the
+//   cone's own axis, is its only lower bound); the second limit value bounds
+//   the twist about that axis to +- the value.
+// - Hinge: body A turns against body B about the frame's second axis only;
+//   the first limit bounds that angle (A's turn relative to B, right-handed
+//   about the axis, 0 where the two frames meet) to lower .. upper.
+class Constraint {
+public:
+    // CONSTRAINT_BALL or CONSTRAINT_HINGE; anything else, or any change once
+    // the joint is in force, is ignored.
+    void setType(int32_t type);
+    int32_t getType() const { return type_; }
+    // The frame in world coordinates, kept relative to both bodies as they stand now.
+    void setWorldFrame(const PhysTransform& frame);
+    // The frame relative to body B alone.
+    void setFrameB(const PhysTransform& frame);
+    // A torque of -d times the two bodies' relative angular velocity (d >= 0),
+    // applied so that no factor can make it overshoot.
+    void setDampingFactor(float d);
+    float getDampingFactor() const { return damping_; }
+    void setFirstLimitLower(float angle);
+    void setFirstLimitUpper(float angle);
+    void enableFirstLimit(bool on);
+    void setSecondLimitValue(float angle);
+    void enableSecondLimit(bool on);
+    // Solver passes asked for the joint's group (the joints linked through
+    // shared bodies); the largest request of a group counts for all of it,
+    // and the world never solves fewer passes than its own.
+    void setIterationCount(int32_t count);
+    int32_t getIterationCount() const;
+    void enable(bool on);
+    bool isEnabled() const { return enabled_; }
+    RigidBody* getRigidBodyA() const { return a_; }
+    RigidBody* getRigidBodyB() const { return b_; }
+
+    Constraint(const Constraint&) = delete;
+    Constraint& operator=(const Constraint&) = delete;
+
+private:
+    friend class Simulator;
+    Constraint(Simulator* simulator, RigidBody* a, RigidBody* b);
+    ~Constraint();
+    void build();
+    void applyLimits();
+    std::vector<Constraint*> group() const;
+    void applyIterations();
+    void damp(float seconds);
+
+    Simulator* simulator_;
+    RigidBody* a_;
+    RigidBody* b_;
+    ConstraintImpl* impl_;
+    int32_t type_ = CONSTRAINT_BALL;
+    PhysTransform frameInA_;
+    PhysTransform frameInB_;
+    float damping_ = 0.0f;
+    float limitLower_ = 0.0f;
+    float limitUpper_ = 0.0f;
+    float secondLimit_ = 0.0f;
+    bool firstLimitOn_ = false;
+    bool secondLimitOn_ = false;
+    int32_t iterations_ = 1;
+    bool enabled_ = false;
 };
 
 class Simulator {
@@ -286,15 +407,26 @@ public:
     static Simulator* create(const SimulatorSizeInfo& sizes, void* allocator, const PhysVector3& gravity);
     static void destroy(Simulator* simulator);
 
-    // Friction and restitution of a slot. A contact between two slots uses the
-    // geometric mean of their values, so a slot against itself means exactly
-    // what was set. False for a slot outside the table.
+    // Friction and restitution of a slot. A contact between two boxes (or a
+    // box and the terrain) takes the larger friction and the larger
+    // restitution of their two slots: a slot against itself means exactly
+    // what was set, and a slot of friction 0 adds no friction of its own but
+    // takes away none of the other's. False for a slot outside the table.
     bool setMaterial(int32_t index, float friction, float restitution);
     // The static terrain, copied; replaces an earlier one. An empty mesh (or
     // one whose triangles all point outside its vertices) makes no terrain.
     void setTerrainMesh(const TerrainMesh& mesh);
     // Null when the pool of bodies is full.
     RigidBody* createRigidBody();
+    // Returns the body with its boxes, sensors and controllers to their
+    // pools, and frees the joints still holding it. A body this simulator
+    // does not hold is left alone.
+    void freeRigidBody(RigidBody* body);
+    // A joint between two different bodies of this simulator; null when the
+    // pool of joints is full or the bodies do not qualify.
+    Constraint* createConstraint(RigidBody* a, RigidBody* b);
+    // Returns the joint to its pool; a joint this simulator does not hold is left alone.
+    void freeConstraint(Constraint* constraint);
 
     // Runs the world for the given time in equal steps. In each step the
     // sensors are updated, every controller's callback runs once (also when
@@ -302,7 +434,12 @@ public:
     // world moves on by one step.
     void advance(float seconds, int32_t steps, void* timing = nullptr);
 
+    // What each pool holds now.
     int32_t rigidBodyCount() const;
+    int32_t geometryCount() const { return geometriesMade_; }
+    int32_t sensorCount() const { return sensorsMade_; }
+    int32_t controllerCount() const { return controllersMade_; }
+    int32_t constraintCount() const;
     int32_t terrainTriangleCount() const;
     PhysVector3 getGravity() const { return gravity_; }
 
@@ -312,10 +449,13 @@ public:
 private:
     friend class RigidBody;
     friend class Geometry;
+    friend class Constraint;
+    friend struct PhysicsAccess;
     Simulator(const SimulatorSizeInfo& sizes, const PhysVector3& gravity);
     ~Simulator();
     void updateSensors();
-    void applyMaterials();
+    void applyForces();
+    bool holds(const RigidBody* body) const;
 
     SimulatorSizeInfo sizes_;
     PhysVector3 gravity_;
@@ -327,3 +467,5 @@ private:
 
 // Each diagonal entry 2 d^2 mass / 3, d the largest of the three full sizes.
 PhysVector3 boxInertiaTensorFromVector(const PhysVector3& size, float mass);
+// The same with the three full sizes given one by one.
+PhysVector3 boxInertiaTensor(float width, float height, float depth, float mass);

@@ -201,3 +201,7 @@ PhysVector3 boxInertiaTensorFromVector(const PhysVector3& size, float mass) {
     float e = 2.0f * d * d * mass / 3.0f;
     return makePhysVector3(e, e, e);
 }
+
+PhysVector3 boxInertiaTensor(float width, float height, float depth, float mass) {
+    return boxInertiaTensorFromVector(makePhysVector3(width, height, depth), mass);
+}

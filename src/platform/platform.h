@@ -75,6 +75,9 @@ bool platformSetSwapInterval(int interval);  // failure is harmless (Xvfb refuse
 void* platformGetProcAddress(const char* name);
 void platformWindowSize(int& width, int& height);
 void platformCursorPosition(int& x, int& y);   // client coordinates, origin top left
+// Moves the cursor to client coordinates of the window; platformCursorPosition
+// reports the new place at once.
+void platformSetCursorPosition(int x, int y);
 // Bits the context really got (at least what was asked).
 void platformContextBits(int& colorBits, int& depthBits, int& stencilBits, bool& compatibilityProfile);
 

@@ -23,6 +23,11 @@ MessageBoxSink messageBoxSink;
 ClockSource clockOverride;
 int64_t clockOverrideFrequency = 0;
 
+// Where platformSetCursorPosition put the cursor, until the next motion.
+bool warpedCursor = false;
+int warpedX = 0;
+int warpedY = 0;
+
 // The full-screen mode chosen by platformChangeDisplayMode; 0 x 0 when none.
 int fullscreenWidth = 0;
 int fullscreenHeight = 0;
@@ -82,6 +87,7 @@ void translate(const SDL_Event& event, WindowMessage& message) {
     case SDL_MOUSEMOTION:
         message.type = MessageType::MouseMove;
         message.lParam = packWords(event.motion.x, event.motion.y);
+        warpedCursor = false;
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -229,6 +235,7 @@ bool platformDestroyWindow() {
     if (!window) return false;
     SDL_DestroyWindow(window);
     window = nullptr;
+    warpedCursor = false;
     return true;
 }
 
@@ -277,7 +284,22 @@ void platformWindowSize(int& width, int& height) {
 
 void platformCursorPosition(int& x, int& y) {
     x = y = 0;
-    if (videoUp) SDL_GetMouseState(&x, &y);
+    if (warpedCursor) {
+        x = warpedX;
+        y = warpedY;
+    } else if (videoUp) {
+        SDL_GetMouseState(&x, &y);
+    }
+}
+
+void platformSetCursorPosition(int x, int y) {
+    if (!window) return;
+    SDL_WarpMouseInWindow(window, x, y);
+    // SDL's copy of the cursor follows only the motion its window sees, which
+    // a window over this one takes: the place warped to holds until a motion comes.
+    warpedCursor = true;
+    warpedX = x;
+    warpedY = y;
 }
 
 void platformContextBits(int& colorBits, int& depthBits, int& stencilBits, bool& compatibilityProfile) {

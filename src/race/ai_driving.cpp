@@ -7,7 +7,7 @@
 
 #include "audio/game_sounds.h"
 #include "gfx/particles.h"
-#include "race/heading.h"
+#include "platform/heading.h"
 #include "race/lifecycle.h"
 #include "race/player_driving.h"
 #include "race/waypoints.h"

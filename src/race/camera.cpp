@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "audio/game_sounds.h"
-#include "race/heading.h"
+#include "platform/heading.h"
 #include "race/lifecycle.h"
 #include "race/race_car.h"
 #include "state/frame_clock.h"

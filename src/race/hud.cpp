@@ -10,7 +10,7 @@
 #include "gfx/render_targets.h"
 #include "gfx/text.h"
 #include "gfx/texture.h"
-#include "race/heading.h"
+#include "platform/heading.h"
 #include "race/lifecycle.h"
 #include "race/places.h"
 #include "race/player_driving.h"

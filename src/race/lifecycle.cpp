@@ -17,6 +17,8 @@
 #include "platform/physics.h"
 #include "platform/random.h"
 #include "race/camera.h"
+#include "race/map_objects.h"
+#include "race/pedestrians.h"
 #include "race/race_car.h"
 #include "race/waypoints.h"
 #include "state/frame_clock.h"
@@ -25,7 +27,6 @@
 #include "state/settings.h"
 
 Simulator* raceSimulator = nullptr;
-Ms3dModel* mapCollisionModel = nullptr;
 int32_t raceLapCount = 0;
 RaceClock raceClock;
 RaceClock lapClock;
@@ -219,6 +220,8 @@ void endRace() {
     raceSimulator = nullptr;
     // The bodies went with the simulator.
     for (RaceCar& car : raceCars) car.body = nullptr;
+    forgetPropBodies();
+    forgetPedestrianBodies();
 
     delete mapCollisionModel;
     delete mapVisualModel;

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "gfx/scene_models.h"
 #include "state/race_status.h"
 
 class Ms3dModel;
@@ -14,7 +15,6 @@ struct RaceClock {
 };
 
 extern Simulator* raceSimulator;      // the physics world of the current race
-extern Ms3dModel* mapCollisionModel;  // map.ms3d: the terrain
 extern int32_t raceLapCount;
 extern RaceClock raceClock;           // runs, never shown
 extern RaceClock lapClock;            // the current lap
@@ -33,7 +33,8 @@ Simulator* createRaceSimulator();
 void buildTerrainMesh(Simulator* simulator);
 // Advances the race clocks, the drivers and the physics by one frame.
 void stepRace();
-// Stops the race sounds and frees the world, the map models and the race music.
+// Stops the race sounds and frees the world (forgetting every body made in
+// it), the map models and the race music.
 void endRace();
 // Stops the looping race sounds.
 void stopRaceSounds();

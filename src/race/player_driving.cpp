@@ -7,7 +7,7 @@
 
 #include "audio/game_sounds.h"
 #include "gfx/particles.h"
-#include "race/heading.h"
+#include "platform/heading.h"
 #include "race/lifecycle.h"
 #include "race/places.h"
 #include "race/waypoints.h"
@@ -15,7 +15,6 @@
 #include "state/race_selection.h"
 #include "state/settings.h"
 
-float playerSpeed = 0.0f;
 float hudSpeed = 0.0f;
 float throttleBlend = 0.0f;
 float playerSkid = 0.0f;

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "race/race_car.h"
+#include "state/race_status.h"
 
 struct SoundEffect;
 
@@ -14,7 +15,6 @@ constexpr int KEY_THROTTLE = 38;   // Up
 constexpr int KEY_RIGHT = 39;
 constexpr int KEY_BRAKE = 40;   // Down
 
-extern float playerSpeed;     // for the race projection's field of view
 extern float hudSpeed;        // shown by the HUD
 extern float throttleBlend;   // 0 .. 1: on-throttle engine loop against the off-throttle one
 extern float playerSkid;      // 0 .. 1: skid gain and dust

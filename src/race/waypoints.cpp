@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
-#include "race/heading.h"
+#include "platform/heading.h"
 
 Waypoint waypoints[MAX_WAYPOINTS];
 int32_t waypointCount = 0;

@@ -5,3 +5,4 @@ int32_t playerPlace = 4;
 bool countdownActive = false;
 bool raceFinished = false;
 float raceTimer = 0.0f;
+float playerSpeed = 0.0f;

@@ -124,7 +124,7 @@ TEST_F(FrameDispatch, TheRaceStepsOnlyBelowATimeFactorOf65) {
 
 // The countdown runs while (countdownActive, or 0 < raceTimer < 10) and the
 // player has not finished; the results only once he has. Each of them moves
-// raceTimer by 0.01 x the time factor at most; the countdown alone clears
+// raceTimer by 0.01 x the time factor; the countdown alone clears
 // countdownActive, and the results alone clear careerRewardPending (past one
 // second) and leave the race (past ten). A frame in which one of them must not
 // run shows none of what it does.
@@ -154,9 +154,9 @@ TEST_F(FrameDispatch, CountdownAndResultsRunOnlyWhenTheirFlagsSay) {
         careerRewardPending = true;
         careerMode = true;
         frameAt(1.0f);
+        // Exactly one of them runs, or none: each moves the clock by 0.01 a frame.
         const int runners = int(c.countdownMayRun) + int(c.resultsMayRun);
-        EXPECT_GE(raceTimer, c.timer);
-        EXPECT_LE(raceTimer, c.timer + 0.01f * float(runners) + 1e-5f);
+        EXPECT_NEAR(raceTimer, c.timer + 0.01f * float(runners), 1e-5f);
         if (!c.countdownMayRun) {
             EXPECT_EQ(countdownActive, c.countdown);
         }

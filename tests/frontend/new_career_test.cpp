@@ -14,18 +14,6 @@
 
 namespace {
 
-std::vector<int32_t> readInts(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(f)), {});
-    std::vector<int32_t> values;
-    for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
-        uint32_t v = 0;
-        for (int k = 0; k < 4; ++k) v |= uint32_t(uint8_t(bytes[i + k])) << (8 * k);
-        values.push_back(int32_t(v));
-    }
-    return values;
-}
-
 TEST(NewCareer, StartsFromTheBeginningKeepsSlotFlagsAndSavesAtOnce) {
     TempDir dir;
     std::filesystem::create_directory(dir.file("base"));
@@ -59,7 +47,7 @@ TEST(NewCareer, StartsFromTheBeginningKeepsSlotFlagsAndSavesAtOnce) {
     EXPECT_EQ(career.careerMoney, 250);
 
     // The file holds the same 123 values, in the order of the exit's save.
-    std::vector<int32_t> values = readInts(dir.file("base/career.inf"));
+    std::vector<int32_t> values = readInt32s(dir.file("base/career.inf"));
     ASSERT_EQ(values.size(), 123u);
     EXPECT_EQ(values[0], 1);
     for (int car = 1; car < CAR_SLOTS; ++car) EXPECT_EQ(values[car], 0);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "gfx/gl_ext.h"
 #include "gfx/shaders.h"
 #include "platform/platform.h"
 
@@ -131,4 +132,78 @@ void copyShaders(const std::string& dir) {
     for (const auto& entry : fs::directory_iterator(from))
         fs::copy_file(entry.path(), fs::path(dir) / "base" / "shaders" / entry.path().filename(),
                       fs::copy_options::overwrite_existing);
+}
+
+bool buildTestShaderPrograms() {
+    TempDir dir;
+    copyShaders(dir.path());
+    ScopedWorkingDir cwd(dir.path());
+    return initMultitexture() && hasShaderExtensions() && loadShaderEntryPoints() && buildShaderPrograms();
+}
+
+size_t CapturedPolygons::vertexCount() const {
+    size_t n = 0;
+    for (const auto& p : polygons) n += p.size();
+    return n;
+}
+
+CapturedPolygons capturePolygons(float range, const std::function<void()>& draw) {
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-range, range, -range, range, -range, range);
+    glMatrixMode(GL_MODELVIEW);
+    std::vector<GLfloat> buffer(1 << 18);
+    glFeedbackBuffer(GLsizei(buffer.size()), GL_3D, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    draw();
+    const GLint used = glRenderMode(GL_RENDER);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+
+    CapturedPolygons out;
+    auto world = [&](const GLfloat* w) {
+        return std::array<float, 3>{(w[0] - float(viewport[0])) / float(viewport[2]) * 2 * range - range,
+                                    (w[1] - float(viewport[1])) / float(viewport[3]) * 2 * range - range,
+                                    -(2 * w[2] - 1) * range};
+    };
+    for (GLint i = 0; i < used;) {
+        const GLint token = GLint(buffer[size_t(i++)]);
+        if (token == GL_POLYGON_TOKEN) {
+            const GLint n = GLint(buffer[size_t(i++)]);
+            std::vector<std::array<float, 3>> polygon;
+            for (GLint k = 0; k < n; ++k, i += 3) polygon.push_back(world(&buffer[size_t(i)]));
+            out.polygons.push_back(polygon);
+        } else if (token == GL_PASS_THROUGH_TOKEN) {
+            i += 1;
+        } else if (token == GL_POINT_TOKEN || token == GL_BITMAP_TOKEN || token == GL_DRAW_PIXEL_TOKEN ||
+                   token == GL_COPY_PIXEL_TOKEN) {
+            i += 3;
+        } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+            i += 6;
+        } else {
+            break;
+        }
+    }
+    return out;
+}
+
+GLuint solidTexture(uint8_t r, uint8_t g, uint8_t b, int size) {
+    std::vector<uint8_t> pixels(size_t(size) * size * 3);
+    for (size_t i = 0; i < pixels.size(); i += 3) {
+        pixels[i] = r;
+        pixels[i + 1] = g;
+        pixels[i + 2] = b;
+    }
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, size, size, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return texture;
 }

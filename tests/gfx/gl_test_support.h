@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,3 +42,18 @@ void keepScreenshot(const char* name);
 gen::Image solidImage(int width, int height, uint8_t r, uint8_t g, uint8_t b, int channels = 3);
 // Copies data/shaders of the source tree to <dir>/base/shaders.
 void copyShaders(const std::string& dir);
+// Builds the three shader programs from the source tree's GLSL, with the
+// extension entry points they need; false when any step fails.
+bool buildTestShaderPrograms();
+
+// What a drawing sent to GL, read back in feedback mode: every polygon's
+// vertices in the coordinates of the current modelview's space, taken
+// through an orthographic view of the cube [-range, range] on each axis.
+struct CapturedPolygons {
+    std::vector<std::vector<std::array<float, 3>>> polygons;
+    size_t vertexCount() const;
+};
+CapturedPolygons capturePolygons(float range, const std::function<void()>& draw);
+
+// A size x size RGB texture of one colour, nearest filtering; the caller deletes it.
+GLuint solidTexture(uint8_t r, uint8_t g, uint8_t b, int size = 4);

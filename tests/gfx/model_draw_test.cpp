@@ -31,13 +31,7 @@ class ModelDraw : public GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
-        std::vector<uint8_t> red = {255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0};
-        glGenTextures(1, &redTexture);
-        glBindTexture(GL_TEXTURE_2D, redTexture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, red.data());
+        redTexture = solidTexture(255, 0, 0, 2);
         glBindTexture(GL_TEXTURE_2D, 0);
     }
     void TearDown() override {

@@ -14,32 +14,12 @@
 
 namespace {
 
-GLuint solidTexture(uint8_t r, uint8_t g, uint8_t b, int size = 4) {
-    std::vector<uint8_t> pixels(size_t(size) * size * 3);
-    for (size_t i = 0; i < pixels.size(); i += 3) {
-        pixels[i] = r;
-        pixels[i + 1] = g;
-        pixels[i + 2] = b;
-    }
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, size, size, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    return texture;
-}
-
 class ShaderRender : public GlTest {
 protected:
     static void SetUpTestSuite() {
         GlTest::SetUpTestSuite();
         if (!glTestContextReady()) return;
-        TempDir dir;
-        copyShaders(dir.path());
-        ScopedWorkingDir cwd(dir.path());
-        ready = initMultitexture() && hasShaderExtensions() && loadShaderEntryPoints() && buildShaderPrograms();
+        ready = buildTestShaderPrograms();
     }
     void SetUp() override {
         GlTest::SetUp();
@@ -272,7 +252,9 @@ TEST_F(PostProcessPrograms, BrightPassKeepsOnlyTheBrightestParts) {
         uint8_t level;
         int low, high;
     };
-    const Case cases[] = {{0, 0, 0}, {100, 0, 0}, {170, 0, 0}, {230, 150, 210}, {255, 254, 255}};
+    // The night scene and the lit street (below 0.45 of full brightness) stay
+    // black; from 0.85 on, 0.8 of a pixel glows.
+    const Case cases[] = {{0, 0, 0}, {40, 0, 0}, {100, 0, 0}, {170, 45, 80}, {230, 175, 195}, {255, 198, 208}};
     for (const Case& c : cases) {
         GLuint source = solidTexture(c.level, c.level, c.level);
         drawScreenQuad(source);
@@ -281,15 +263,35 @@ TEST_F(PostProcessPrograms, BrightPassKeepsOnlyTheBrightestParts) {
         EXPECT_LE(value, c.high) << int(c.level);
         glDeleteTextures(1, &source);
     }
-    // Where last frame's glow was bright the threshold is higher.
-    GLuint source = solidTexture(230, 230, 230);
+    // Run again over its own result, the brightest comes through once more
+    // and what only just passed drops out.
+    auto twice = [&](uint8_t level) {
+        GLuint source = solidTexture(level, level, level);
+        drawScreenQuad(source);
+        const int once = readPixel(100, 100)[0];
+        GLuint result = solidTexture(uint8_t(once), uint8_t(once), uint8_t(once));
+        drawScreenQuad(result);
+        GLuint both[] = {source, result};
+        glDeleteTextures(2, both);
+        return readPixel(100, 100)[0];
+    };
+    EXPECT_GT(twice(255), 150);
+    EXPECT_EQ(twice(170), 0);
+    // A saturated colour glows by its largest channel.
+    GLuint green = solidTexture(0, 255, 0);
+    drawScreenQuad(green);
+    EXPECT_GT(readPixel(100, 100)[1], 198);
+    // Where last frame's glow was near white the threshold is higher.
+    GLuint dim = solidTexture(150, 150, 150);
+    drawScreenQuad(dim);
+    EXPECT_GT(readPixel(100, 100)[0], 0);
     ext::glActiveTextureARB(GL_TEXTURE1_ARB);
     glBindTexture(GL_TEXTURE_2D, white);
     ext::glActiveTextureARB(GL_TEXTURE0_ARB);
-    drawScreenQuad(source);
+    drawScreenQuad(dim);
     EXPECT_EQ(readPixel(100, 100)[0], 0);
-    GLuint sources[] = {source, black, white};
-    glDeleteTextures(3, sources);
+    GLuint textures[] = {green, dim, black, white};
+    glDeleteTextures(4, textures);
 }
 
 }  // namespace

@@ -2,52 +2,14 @@
 // bodies, materials and the terrain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 #include "platform/physics.h"
 
+#include "physics_fixture.h"
+
 namespace {
-
-PhysVector3 v3(float x, float y, float z) { return makePhysVector3(x, y, z); }
-
-// A square of half size s at height y; the winding faces up unless flipped.
-struct Ground {
-    PhysVector3 vertices[4];
-    TerrainTriangle triangles[2];
-    TerrainMesh mesh;
-
-    Ground(float y, float s, bool faceDown = false, float tiltPerUnitX = 0.0f) {
-        vertices[0] = v3(-s, y - tiltPerUnitX * s, -s);
-        vertices[1] = v3(-s, y - tiltPerUnitX * s, s);
-        vertices[2] = v3(s, y + tiltPerUnitX * s, s);
-        vertices[3] = v3(s, y + tiltPerUnitX * s, -s);
-        int order[2][3] = {{0, 1, 2}, {0, 2, 3}};
-        for (int t = 0; t < 2; ++t)
-            for (int k = 0; k < 3; ++k) triangles[t].indices[k] = order[t][faceDown ? 2 - k : k];
-        for (auto& t : triangles) t.materialId = 0;
-        mesh.vertices = vertices;
-        mesh.vertexCount = 4;
-        mesh.triangles = triangles;
-        mesh.triangleCount = 2;
-    }
-};
-
-struct SimulatorFixture : ::testing::Test {
-    Simulator* sim = nullptr;
-    void SetUp() override { sim = Simulator::create(SimulatorSizeInfo(), nullptr, v3(0, -8, 0)); }
-    void TearDown() override { Simulator::destroy(sim); }
-
-    RigidBody* boxBody(const PhysVector3& position, const PhysVector3& size, float mass = 100.0f) {
-        RigidBody* b = sim->createRigidBody();
-        Geometry* g = b->addGeometry();
-        g->setBoxSizeFromVector(size);
-        b->updateBoundingBox();
-        b->setInertiaTensor(boxInertiaTensorFromVector(size, mass));
-        b->setMass(mass);
-        b->setPosition(position);
-        return b;
-    }
-};
 
 // Counts its calls and optionally sets a fixed force.
 struct CountingCallback : ControllerCallback {
@@ -339,4 +301,62 @@ TEST_F(SimulatorFixture, PoolsLimitWhatTheWorldHolds) {
     EXPECT_EQ(a->addSensor(), nullptr);
     EXPECT_EQ(small->rigidBodyCount(), 2);
     Simulator::destroy(small);
+}
+
+TEST_F(SimulatorFixture, ASensorStartingInsideAnotherBodysBoxHitsItWithTheWholeLine) {
+    // Another body's 4 x 2 x 4 box centred at (0, 1, 0), and terrain at y -1
+    // that each line would also reach: the box holding the start is the deepest hit.
+    Ground ground(-1.0f, 100.0f);
+    sim->setTerrainMesh(ground.mesh);
+    RigidBody* box = boxBody(v3(0, 1, 0), v3(4, 2, 4));
+    struct Case {
+        PhysVector3 start, line, normal;
+    } cases[] = {
+        {v3(0, 1.5f, 0), v3(0, -3, 0), v3(0, 1, 0)},      // down: came in through the top
+        {v3(1.5f, 1, 0), v3(-6, -1, 0), v3(1, 0, 0)},     // across: came in through the +x side
+        {v3(0.5f, 0.5f, -1.8f), v3(0, 0, 5), v3(0, 0, -1)},
+    };
+    for (const Case& c : cases) {
+        RigidBody* probe = sim->createRigidBody();
+        Sensor* s = probe->addSensor();
+        s->setLine(v3(0, 0, 0), c.line);
+        probe->setPosition(c.start);
+        sim->advance(0.0f, 1);
+        EXPECT_EQ(s->getDetectRigidBody(), box);
+        EXPECT_NEAR(s->getDetectDepth(), c.line.length(), 1e-4f);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(s->getDetectNormal()[k], c.normal[k], 1e-5f) << k;
+            EXPECT_NEAR(s->getDetectContactPoint()[k], c.start[k], 1e-4f) << k;
+        }
+        sim->freeRigidBody(probe);
+    }
+}
+
+TEST_F(SimulatorFixture, SlowImpactsComeBackWithTheirRestitutionOnly) {
+    // A box lands flat at the impact speed; it leaves with the restitution
+    // times that speed, not with the push that sorts out the overlap, nor
+    // rocking from corner to corner.
+    struct Case {
+        float impact, restitution, rebound;
+    } cases[] = {{2.0f, 0.1f, 0.2f}, {1.0f, 0.1f, 0.1f}, {4.0f, 0.5f, 2.0f}, {3.0f, 0.0f, 0.0f}};
+    for (const Case& c : cases) {
+        Simulator* world = Simulator::create(SimulatorSizeInfo(), nullptr, v3(0, 0, 0));
+        Ground floor(0.0f, 50.0f);
+        world->setMaterial(0, 0.0f, c.restitution);
+        world->setTerrainMesh(floor.mesh);
+        RigidBody* b = world->createRigidBody();
+        b->addGeometry()->setBoxSize(2, 1, 2);
+        b->setInertiaTensor(boxInertiaTensor(2, 1, 2, 100.0f));
+        b->setMass(100.0f);
+        b->setPosition(v3(20, 0.5f + 0.2f, -20));   // clear of the seam between the two triangles
+        b->setVelocity(v3(0, -c.impact, 0));
+        // The race's step (0.028 s in four).
+        float highest = -1.0f;
+        for (int i = 0; i < 100; ++i) {
+            world->advance(0.028f, 4);
+            highest = std::max(highest, b->getVelocity()[1]);
+        }
+        EXPECT_NEAR(highest, c.rebound, 0.06f + 0.05f * c.rebound) << "impact " << c.impact << " at " << c.restitution;
+        Simulator::destroy(world);
+    }
 }

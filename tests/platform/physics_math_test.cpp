@@ -169,4 +169,6 @@ TEST(PhysKitRecords, DefaultsAndBoxInertia) {
     EXPECT_EQ(t.materialId, 0);
     PhysVector3 inertia = boxInertiaTensorFromVector(makePhysVector3(2.5f, 0.6f, 2.6f), 100.0f);
     expectVector(inertia, 450.6667f, 450.6667f, 450.6667f, 1e-3f);
+    // The three-float form: a pedestrian's thigh, 0.297 x 0.77 x 0.22 at 2.4.
+    expectVector(boxInertiaTensor(0.297f, 0.77f, 0.22f, 2.4f), 0.94864f, 0.94864f, 0.94864f, 1e-4f);
 }

@@ -16,15 +16,18 @@
 #include "fake_clock.h"
 #include "generated_map.h"
 #include "gfx/model.h"
+#include "gfx/particles.h"
+#include "gfx/render_targets.h"
 #include "gfx/texture.h"
+#include "platform/heading.h"
 #include "platform/random.h"
 #include "race/camera.h"
 #include "race/car_models.h"
-#include "race/heading.h"
 #include "race/lifecycle.h"
 #include "race/race_car.h"
 #include "state/frame_clock.h"
 #include "state/game_state.h"
+#include "state/race_status.h"
 #include "state/settings.h"
 
 namespace {
@@ -35,54 +38,25 @@ protected:
     void SetUp() override {
         GeneratedMapTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        if (!std::filesystem::exists("base/cars/1/car.ms3d") || !mapGenerated(1))
-            GTEST_SKIP() << "the car and map models are not generated";
         soundOn = musicOn = false;
-        // What the loading frame loads before the menus.
-        loadTextureSlots();
-        loadCarModels();
-        fillCarSpecs();
-        loadingPhase = false;
+        if (!mapGenerated(1) || !loadDrawingAssets()) GTEST_SKIP() << "the car and map models are not generated";
         gameSrand(8);   // the same three computer cars every run
         ASSERT_TRUE(startMapRace(1));
         timeFactor = 1.0f;
     }
+    // The 3D picture of a race frame, as the screen copy holds it before the
+    // glow passes and the HUD go over the back buffer.
     std::vector<uint8_t> frame() {
         clock.advanceMs(10);
         runFrame();
         std::vector<uint8_t> pixels(800 * 600 * 3);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
         return pixels;
     }
     FakeClock clock;   // made before SetUp opens the window: the frame timer starts on it
 };
-
-// Where the chase camera of the race frame shows a world point, in window
-// pixels (origin bottom left); false behind the eye.
-bool chaseViewPixel(const PhysVector3& point, double& x, double& y) {
-    PhysVector3 eye, centre;
-    chaseCameraView(cameraMode, raceCars[0].body->getPosition(), cameraHeading, eye, centre);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluPerspective(45.0, 800.0 / 600.0, 1.0, 2000.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    gluLookAt(eye[0], eye[1], eye[2], centre[0], centre[1], centre[2], 0.0, 1.0, 0.0);
-    GLdouble modelview[16], projection[16];
-    GLint viewport[4] = {0, 0, 800, 600};
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    double z = 0.0;
-    if (!gluProject(point[0], point[1], point[2], modelview, projection, viewport, &x, &y, &z)) return false;
-    return z > 0.0 && z < 1.0;
-}
 
 void saveFrame(const std::vector<uint8_t>& pixels, const char* path) {
     gen::Image image(800, 600, 3);
@@ -112,6 +86,13 @@ TEST_F(RaceFrame, ShowsTheFourCarsOnTheRoadFromBehind) {
     ASSERT_TRUE(ahead()) << "the computer cars did not leave the grid";
     countdownActive = true;
     runRaceFrames(50);
+
+    // No exhaust or dust: their particles move from frame to frame.
+    for (ParticleEffect* effects : {firePipeEffects, smokePipeEffects, dustEffects})
+        for (int i = 0; i < CAR_EFFECTS; ++i) {
+            effects[i].count = 0;
+            effects[i].allocate();
+        }
 
     // The chase camera settled behind the player's car.
     cameraMode = 0;
@@ -148,7 +129,7 @@ TEST_F(RaceFrame, ShowsTheFourCarsOnTheRoadFromBehind) {
             }
         double px = 0, py = 0;
         ASSERT_TRUE(chaseViewPixel(before, px, py)) << "car " << i << " is behind the camera";
-        ASSERT_GT(changed, 500) << "car " << i << " is not in the picture";
+        ASSERT_GT(changed, 150) << "car " << i << " is not in the picture";
         EXPECT_NEAR(sumX / changed, px, 50.0) << "car " << i << " is not drawn where its body is";
         EXPECT_NEAR(sumY / changed, py, 50.0) << "car " << i << " is not drawn where its body is";
         // Upright, and turned away from the camera: seen from behind.

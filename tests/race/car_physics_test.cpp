@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include "race/heading.h"
+#include "platform/heading.h"
 #include "race_test_helpers.h"
 #include "state/frame_clock.h"
 #include "state/settings.h"

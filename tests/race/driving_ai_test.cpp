@@ -7,8 +7,8 @@
 
 #include "driving_world.h"
 #include "gfx/particles.h"
+#include "platform/heading.h"
 #include "race/ai_driving.h"
-#include "race/heading.h"
 #include "race/lifecycle.h"
 #include "race/race_car.h"
 #include "race/waypoints.h"

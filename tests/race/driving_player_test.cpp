@@ -7,7 +7,7 @@
 
 #include "driving_world.h"
 #include "gfx/particles.h"
-#include "race/heading.h"
+#include "platform/heading.h"
 #include "race/lifecycle.h"
 #include "race/places.h"
 #include "race/player_driving.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/heading.h"
 #include "race/ai_driving.h"
 #include "race/camera.h"
-#include "race/heading.h"
 #include "race/lifecycle.h"
 #include "race/places.h"
 #include "race/player_driving.h"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/physics.h"
 #include "platform/platform.h"
 #include "test_support.h"
 
@@ -29,6 +30,9 @@ protected:
     // Starts a career race on map N with car 0, as the race map's Start does.
     // False when the race has no ground or no course to drive.
     bool startMapRace(int map);
+    // What the loading frame loads before the menus: the world textures, the
+    // car models and the car table. False without the generated cars.
+    static bool loadDrawingAssets();
 
     std::vector<MessageBoxRecord> messageBoxes;
 
@@ -39,3 +43,8 @@ private:
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
 };
+
+// Where the race frame's chase camera (as the frame leaves it for the
+// player's car) shows a world point, in window pixels of an 800 x 600 frame
+// (origin bottom left); false behind the eye.
+bool chaseViewPixel(const PhysVector3& point, double& x, double& y);

@@ -80,18 +80,6 @@ TEST(CareerRewards, ARaceNumberWithoutASlotTouchesNoSlot) {
     }
 }
 
-std::vector<int32_t> fileInts(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(f)), {});
-    std::vector<int32_t> values;
-    for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
-        uint32_t v = 0;
-        for (int k = 0; k < 4; ++k) v |= uint32_t(uint8_t(bytes[i + k])) << (8 * k);
-        values.push_back(int32_t(v));
-    }
-    return values;
-}
-
 // The results frames with a GL context for their text, a sound device for the
 // race end, and a folder of their own for the career file.
 class Results : public GeneratedMapTest {
@@ -167,7 +155,7 @@ TEST_F(Results, RewardsComeOnceAfterTheFirstSecondAndReachTheFileAtOnce) {
     EXPECT_TRUE(newCarWonShown) << "cars 1 and 2 are new";
 
     // The file holds them right away, in its own layout.
-    std::vector<int32_t> values = fileInts(careerFile());
+    std::vector<int32_t> values = readInt32s(careerFile());
     ASSERT_EQ(values.size(), 123u);
     EXPECT_EQ(values[1], 1);
     EXPECT_EQ(values[2], 1);
@@ -182,7 +170,7 @@ TEST_F(Results, RewardsComeOnceAfterTheFirstSecondAndReachTheFileAtOnce) {
     EXPECT_EQ(gameState, 0);
     EXPECT_EQ(career.careerMoney, 500);
     EXPECT_EQ(career.careerScore, 290);
-    EXPECT_EQ(fileInts(careerFile())[122], 500);
+    EXPECT_EQ(readInt32s(careerFile())[122], 500);
 }
 
 TEST_F(Results, EachKindOfRaceLeavesItsSelectionAfterTenSeconds) {

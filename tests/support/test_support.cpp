@@ -1,5 +1,8 @@
 #include "test_support.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -40,4 +43,33 @@ std::string sourceDir() {
 std::string buildDir() {
     const char* s = std::getenv("QUELLON_BUILD_DIR");
     return s ? s : QUELLON_BUILD_DIR_DEFAULT;
+}
+
+void writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    if (!bytes.empty()) {
+        EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size()) << path;
+    }
+    std::fclose(f);
+}
+
+std::vector<uint8_t> readFileBytes(const std::string& path) {
+    std::vector<uint8_t> out;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return out;
+    for (int c; (c = std::fgetc(f)) != EOF;) out.push_back(uint8_t(c));
+    std::fclose(f);
+    return out;
+}
+
+std::vector<int32_t> readInt32s(const std::string& path) {
+    std::vector<uint8_t> b = readFileBytes(path);
+    std::vector<int32_t> out;
+    for (size_t i = 0; i + 4 <= b.size(); i += 4) {
+        uint32_t v = uint32_t(b[i]) | (uint32_t(b[i + 1]) << 8) | (uint32_t(b[i + 2]) << 16) | (uint32_t(b[i + 3]) << 24);
+        out.push_back(int32_t(v));
+    }
+    return out;
 }

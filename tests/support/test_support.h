@@ -1,6 +1,8 @@
 // Shared helpers for the tests: temporary folders and paths into the trees.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // A fresh empty folder under the system temp folder, removed by the destructor.
 class TempDir {
@@ -31,3 +33,10 @@ void linkDataSet(const std::string& dir);
 
 std::string sourceDir();   // the project's source tree
 std::string buildDir();    // the build tree (holds base/)
+
+// Writes the bytes to path, making its folders; a test failure when it cannot.
+void writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+// The file's bytes; none for a missing file.
+std::vector<uint8_t> readFileBytes(const std::string& path);
+// The file as little-endian 32-bit integers (a short last value is dropped).
+std::vector<int32_t> readInt32s(const std::string& path);

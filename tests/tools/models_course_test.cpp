@@ -254,7 +254,9 @@ TEST_P(CourseTest, MapObjectsAndPedestrianPointsStayOnThePavements) {
         float x = points[3 * i], y = points[3 * i + 1], z = points[3 * i + 2];
         EXPECT_LT(std::fabs(x), 615);
         EXPECT_LT(std::fabs(z), 615);
-        EXPECT_NEAR(y, d.ground->groundHeight(x, z) + 0.15f, 0.3f);
+        // 0.75 above the pavement (0.15 above the road): a pedestrian sent
+        // there stands 1 above it on feet 1.74 below its torso.
+        EXPECT_NEAR(y, d.ground->groundHeight(x, z) + 0.15f + 0.75f, 0.3f);
         EXPECT_FALSE(overTextured(d.visual, kAsphalt, x, z)) << "point " << i;
     }
 }

@@ -34,6 +34,9 @@ std::vector<ModelFile> allModels() {
     }
     out.push_back({"garage/garage.ms3d", Kind::Drawn});
     out.push_back({"garage/light.ms3d", Kind::Light});
+    for (const char* part : {"body", "head", "right_arm", "left_arm", "right_forearm", "left_forearm", "right_thigh",
+                             "left_thigh", "right_leg", "left_leg"})
+        out.push_back({std::string("zombies/1/") + part + ".ms3d", Kind::Drawn});
     return out;
 }
 

@@ -222,16 +222,6 @@ Picture readPicture(const std::string& path) {
     return p;
 }
 
-std::vector<int32_t> readInt32s(const std::string& path) {
-    std::vector<uint8_t> b = readBytes(path);
-    std::vector<int32_t> out;
-    for (size_t i = 0; i + 4 <= b.size(); i += 4) {
-        uint32_t v = uint32_t(b[i]) | (uint32_t(b[i + 1]) << 8) | (uint32_t(b[i + 2]) << 16) | (uint32_t(b[i + 3]) << 24);
-        out.push_back(int32_t(v));
-    }
-    return out;
-}
-
 std::vector<float> readFloat32s(const std::string& path) {
     std::vector<int32_t> ints = readInt32s(path);
     std::vector<float> out;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
+
 namespace modeltest {
 
 struct V3 {
@@ -61,7 +63,6 @@ struct Picture {
 // 24-bit uncompressed BMP or uncompressed true-colour TGA, as the game reads them.
 Picture readPicture(const std::string& path);
 
-std::vector<int32_t> readInt32s(const std::string& path);
 std::vector<float> readFloat32s(const std::string& path);   // after the leading int32 count
 
 // The base folder of the build tree's data set.

@@ -208,7 +208,9 @@ Course buildCourse(const City& city, int map) {
         course.objects.push_back(o);
     }
 
-    // Pedestrian points along both pavements.
+    // Pedestrian points along both pavements, 0.75 above them: a pedestrian
+    // sent to a point appears with its torso 1 above the point and its feet
+    // 1.74 below the torso.
     std::vector<Vec2> walkers;
     for (float s = 0; s < walk.total; s += 30) {
         for (float sd : {1.0f, -1.0f}) {
@@ -216,7 +218,7 @@ Course buildCourse(const City& city, int map) {
             float side;
             if (!findSpot(s0 + s, sd, kRoadHalfWidth + 3.5f, 1.5f, walkers, p, side)) continue;
             walkers.push_back(p);
-            course.spawnPoints.push_back({p.x, city.ground(p.x, p.y) + kKerbHeight, p.y});
+            course.spawnPoints.push_back({p.x, city.ground(p.x, p.y) + kKerbHeight + kSpawnPointLift, p.y});
         }
     }
     return course;

@@ -17,6 +17,7 @@ constexpr float kLapLineAhead = 32;       // waypoint 0 ahead of car 0
 constexpr float kWaypointSpacing = 22;
 constexpr float kLightSpacing = 46;
 constexpr float kLightHeight = 9;
+constexpr float kSpawnPointLift = 0.75f;   // pedestrian points above the pavement
 
 struct StreetLamp {
     Vec2 pole;        // foot of the post, on the pavement

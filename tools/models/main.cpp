@@ -1,5 +1,6 @@
-// Generator of the default data set's models: the twelve cars, the garage and
-// the city maps with their courses. Usage: gen_models <base folder> <preview folder>
+// Generator of the default data set's models: the twelve cars, the garage,
+// the city maps with their courses and the pedestrian's parts.
+// Usage: gen_models <base folder> <preview folder>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "common/ms3d_write.h"
 #include "garage.h"
 #include "maps.h"
+#include "pedestrians.h"
 #include "previews.h"
 #include "texture_store.h"
 
@@ -50,6 +52,9 @@ int main(int argc, char** argv) {
     ok = writeModel(base + "/garage/light.ms3d", garage.lights) && ok;
 
     ok = models::writeMaps(base, previews, textures) && ok;
+
+    const std::vector<models::PedestrianPart> pedestrian = models::buildPedestrianParts(textures);
+    for (const auto& part : pedestrian) ok = writeModel(base + "/zombies/1/" + part.file, part.model) && ok;
 
     ok = textures.writeAll(base) && ok;
     models::writeCarPreviews(previews, cars, textures);

@@ -1,7 +1,7 @@
 // The race's vector maths. Never built with fast-math: the heading
 // differences count on a not-a-number result (a zero vector, or a ratio that
 // rounding puts just outside [-1, 1]) coming out as 0.
-#include "race/heading.h"
+#include "platform/heading.h"
 
 #include <cmath>
 #include <limits>

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include "race/heading.h"
+#include "platform/heading.h"
 
 namespace {
 PhysVector3 v3(float x, float y, float z) { return makePhysVector3(x, y, z); }

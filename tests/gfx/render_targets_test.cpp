@@ -1,0 +1,358 @@
+// The projection, the render targets, the glow chain, the reflection render
+// and the sky, read back from Mesa.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "gfx/gl_ext.h"
+#include "gfx/lights.h"
+#include "gfx/model.h"
+#include "gfx/render_targets.h"
+#include "gfx/scene_models.h"
+#include "gfx/shaders.h"
+#include "gfx/texture.h"
+#include "gl_test_support.h"
+#include "ms3d_builder.h"
+#include "platform/physics.h"
+#include "state/camera_state.h"
+#include "state/frame_clock.h"
+#include "state/game_state.h"
+#include "state/race_cars.h"
+#include "state/race_selection.h"
+#include "state/race_status.h"
+
+namespace {
+
+constexpr double PI = 3.14159265358979;
+
+std::array<float, 16> projectionMatrix() {
+    std::array<float, 16> m{};
+    glGetFloatv(GL_PROJECTION_MATRIX, m.data());
+    return m;
+}
+
+TEST_F(GlTest, ProjectionForTheRaceAndTheMenus) {
+    struct Case {
+        const char* what;
+        int state;
+        float speed;
+        int width, height;
+        double fovDegrees, aspect, farPlane;
+        int viewportHeight;
+    };
+    const Case cases[] = {
+        {"menus", 1, 0, 800, 600, 35, 800.0 / 600.0, 100, 600},
+        {"menus ignore the speed", 2, 50, 800, 600, 35, 800.0 / 600.0, 100, 600},
+        {"race standing", 0, 0, 800, 600, 80, 800.0 / 600.0, 15000, 600},
+        {"race at speed 20", 0, 20, 800, 600, 90, 800.0 / 600.0, 15000, 600},
+        {"height 0 taken as 1", 1, 0, 800, 0, 35, 800.0, 100, 1},
+    };
+    for (const Case& c : cases) {
+        gameState = c.state;
+        playerSpeed = c.speed;
+        resizeViewport(c.width, c.height);
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[2], c.width) << c.what;
+        EXPECT_EQ(viewport[3], c.viewportHeight) << c.what;
+        const std::array<float, 16> m = projectionMatrix();
+        const double f = 1.0 / std::tan(c.fovDegrees / 2 * PI / 180);
+        const double n = 0.1;
+        EXPECT_NEAR(m[5], f, 1e-5 * f) << c.what;
+        EXPECT_NEAR(m[0], f / c.aspect, 1e-5 * f) << c.what;
+        EXPECT_NEAR(m[10], -(c.farPlane + n) / (c.farPlane - n), 1e-6) << c.what;
+        EXPECT_NEAR(m[14], -2 * c.farPlane * n / (c.farPlane - n), 1e-6) << c.what;
+        GLint mode = 0;
+        glGetIntegerv(GL_MATRIX_MODE, &mode);
+        EXPECT_EQ(mode, GL_MODELVIEW) << c.what;
+    }
+    gameState = 1;
+    playerSpeed = 0;
+    glViewport(0, 0, GL_TEST_WIDTH, GL_TEST_HEIGHT);
+}
+
+std::vector<uint8_t> textureRgb(unsigned int texture, int width, int height) {
+    std::vector<uint8_t> pixels(size_t(width) * height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+const uint8_t* texel(const std::vector<uint8_t>& pixels, int width, int x, int y) {
+    return &pixels[(size_t(y) * width + x) * 3];
+}
+
+class RenderPasses : public GlTest {
+protected:
+    static void SetUpTestSuite() {
+        GlTest::SetUpTestSuite();
+        if (!glTestContextReady()) return;
+        ready = buildTestShaderPrograms();
+        if (ready) createRenderTargets();
+    }
+    void SetUp() override {
+        GlTest::SetUp();
+        ASSERT_TRUE(ready);
+    }
+    void TearDown() override {
+        useProgram(0);
+        glViewport(0, 0, GL_TEST_WIDTH, GL_TEST_HEIGHT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, GL_TEST_WIDTH, 0, GL_TEST_HEIGHT, -100, 100);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        GlTest::TearDown();
+    }
+    static void runGlowChain() {
+        postProcessPass(3, 0);
+        postProcessPass(3, 1);
+        postProcessPass(2, 1);
+        postProcessPass(2, 2);
+    }
+    static void fillLuminance(uint8_t value) {
+        const std::vector<uint8_t> pixels(256 * 256, value);
+        glBindTexture(GL_TEXTURE_2D, luminanceTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, 256, 256, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, pixels.data());
+    }
+    // A white square of side 16 at the centre of a black 800 x 600 picture, in the screen copy.
+    static void brightSpotInTheScreenCopy() {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDisable(GL_TEXTURE_2D);
+        glColor4f(1, 1, 1, 1);
+        glRectf(392, 292, 408, 308);
+        glEnable(GL_TEXTURE_2D);
+        copyScreenToTexture();
+    }
+    static bool ready;
+};
+bool RenderPasses::ready = false;
+
+TEST_F(RenderPasses, TargetsHaveTheirSizesAndFormats) {
+    struct Case {
+        unsigned int texture;
+        int width, height;
+    };
+    for (Case c : {Case{screenCopyTexture, 800, 600}, Case{glowTexture, 256, 256}, Case{reflectionTexture, 256, 256}}) {
+        ASSERT_NE(c.texture, 0u);
+        glBindTexture(GL_TEXTURE_2D, c.texture);
+        GLint width = 0, height = 0, format = 0, minFilter = 0, wrapS = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrapS);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        EXPECT_EQ(format, GL_RGBA);
+        EXPECT_EQ(minFilter, GL_LINEAR);
+        EXPECT_EQ(wrapS, GL_CLAMP_TO_EDGE);
+    }
+    glBindTexture(GL_TEXTURE_CUBE_MAP, environmentCubeMap);
+    for (unsigned int face : cubeMapFaceTargets) {
+        GLint width = 0, format = 0;
+        glGetTexLevelParameteriv(face, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(face, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+        EXPECT_EQ(width, 256);
+        EXPECT_EQ(format, GL_RGB);
+    }
+    GLint minFilter = 0, generate = 0;
+    glGetTexParameteriv(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, &minFilter);
+    glGetTexParameteriv(GL_TEXTURE_CUBE_MAP, GL_GENERATE_MIPMAP, &generate);
+    EXPECT_EQ(minFilter, GL_NEAREST);
+    EXPECT_EQ(generate, GL_TRUE);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+}
+
+TEST_F(RenderPasses, ABrightSpotGlowsAroundItselfAndNowhereElse) {
+    fillLuminance(0);
+    brightSpotInTheScreenCopy();
+    runGlowChain();
+    const std::vector<uint8_t> glow = textureRgb(glowTexture, 256, 256);
+    // The spot lies at the glow texture's centre, about five texels wide.
+    EXPECT_GT(texel(glow, 256, 128, 128)[0], 60);
+    EXPECT_GT(texel(glow, 256, 128 + 5, 128)[0], 0) << "blurred sideways";
+    EXPECT_GT(texel(glow, 256, 128, 128 + 5)[0], 0) << "blurred up and down";
+    for (auto [x, y] : {std::array<int, 2>{20, 20}, {128, 20}, {240, 200}, {128 + 12, 128}})
+        EXPECT_EQ(texel(glow, 256, x, y)[0], 0) << x << " " << y;
+}
+
+TEST_F(RenderPasses, OnlyTheSecondBlurPassRefreshesTheLuminance) {
+    fillLuminance(77);
+    brightSpotInTheScreenCopy();
+    postProcessPass(3, 0);
+    postProcessPass(3, 1);
+    postProcessPass(2, 1);
+    std::vector<uint8_t> luminance = textureRgb(luminanceTexture, 256, 256);
+    EXPECT_EQ(texel(luminance, 256, 20, 20)[0], 77);
+    EXPECT_EQ(texel(luminance, 256, 128, 128)[0], 77);
+    postProcessPass(2, 2);
+    GLint format = 0;
+    glBindTexture(GL_TEXTURE_2D, luminanceTexture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    EXPECT_EQ(format, GL_LUMINANCE);
+    luminance = textureRgb(luminanceTexture, 256, 256);
+    const std::vector<uint8_t> glow = textureRgb(glowTexture, 256, 256);
+    EXPECT_EQ(texel(luminance, 256, 20, 20)[0], 0);
+    EXPECT_GT(texel(luminance, 256, 128, 128)[0], 100);
+    EXPECT_NEAR(texel(luminance, 256, 128, 128)[0], texel(glow, 256, 128, 128)[0], 2);
+}
+
+class ReflectionRender : public RenderPasses {
+protected:
+    void SetUp() override {
+        RenderPasses::SetUp();
+        if (HasFatalFailure()) return;
+        simulator = Simulator::create(SimulatorSizeInfo(), nullptr, makePhysVector3(0, -8, 0));
+        raceCars[0].body = simulator->createRigidBody();
+        raceCars[0].body->setPosition(makePhysVector3(0, 0, 0));
+        cameraPosition = makePhysVector3(0, 0, -10);   // the view runs down -z: +x is to its right
+        streetLightCount = 0;
+        red = solidTexture(255, 0, 0);
+        // A red square left of the view's centre, facing it.
+        Ms3dBuilder b = Ms3dBuilder::quad(1.5f);
+        for (Ms3dBuilder::V& v : b.vertices) {
+            v.x -= 3;
+            v.z -= 10;
+        }
+        const std::vector<uint8_t> bytes = b.bytes();
+        model = std::make_unique<Ms3dModel>();
+        ASSERT_TRUE(model->loadFromMemory(bytes.data(), bytes.size()));
+        model->materials[0].texture = red;
+        useProgram(lightProgram);
+        selectShaderLights();
+        const float one[4] = {1, 1, 1, 1}, zero[4] = {0, 0, 0, 1};
+        setMaterialUniforms(one, one, one, zero, zero, 0.0f);
+        useProgram(0);
+        glEnable(GL_DEPTH_TEST);
+    }
+    void TearDown() override {
+        model->materials[0].texture = 0;
+        glDeleteTextures(1, &red);
+        mapVisualModel = garageModel = nullptr;
+        raceCars[0].body = nullptr;
+        Simulator::destroy(simulator);
+        cameraPosition = PhysVector3{};
+        RenderPasses::TearDown();
+    }
+    // Red texels of the reflection texture, in its left and its right half.
+    std::array<int, 2> redHalves() {
+        const std::vector<uint8_t> pixels = textureRgb(reflectionTexture, 256, 256);
+        std::array<int, 2> halves{0, 0};
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const uint8_t* p = texel(pixels, 256, x, y);
+                if (p[0] > p[1] + 30 && p[0] > p[2] + 30) ++halves[x < 128 ? 0 : 1];
+            }
+        return halves;
+    }
+    Simulator* simulator = nullptr;
+    std::unique_ptr<Ms3dModel> model;
+    GLuint red = 0;
+};
+
+TEST_F(ReflectionRender, TheRaceReflectionIsMirroredLeftToRight) {
+    mapVisualModel = model.get();
+    gameState = 0;
+    renderReflection(true);
+    gameState = 1;
+    const std::array<int, 2> halves = redHalves();
+    EXPECT_GT(halves[1], 200) << "the square left of the view shows on the right";
+    EXPECT_EQ(halves[0], 0);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 800) << "the screen's viewport again";
+}
+
+TEST_F(ReflectionRender, TheGarageReflectionIsNotMirrored) {
+    garageModel = model.get();
+    menuClock = 0;   // tilted 10 degrees, not turned
+    renderReflection(false);
+    const std::array<int, 2> halves = redHalves();
+    EXPECT_GT(halves[0], 200);
+    EXPECT_EQ(halves[1], 0);
+}
+
+TEST_F(RenderPasses, TheSkyIsADarkDomeWithCloudsTintedByTheMap) {
+    // Cloud texture in slot 36: a bright texture, so its tint is plain.
+    const unsigned int keptCloud = textureSlots[CLOUD_TEXTURE_SLOT];
+    textureSlots[CLOUD_TEXTURE_SLOT] = solidTexture(255, 255, 255);
+    gameState = 0;
+    auto sky = [](int variant) {
+        mapVariant = variant;
+        resizeViewport(800, 600);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glLoadIdentity();
+        glRotatef(-10, 1, 0, 0);   // looking a little up
+        drawSky();
+        return readPixel(400, 500);
+    };
+    // The dome (0, 0, 0.1) under two layers that each add half the map's cloud colour.
+    struct Case {
+        int variant;
+        float r, g, b;
+    };
+    for (Case c : {Case{0, 0.3f, 0.2f, 0}, Case{1, 0.5f, 0.4f, 0.3f}, Case{2, 0.1f, 0.1f, 0.1f}, Case{3, 0.4f, 0.4f, 0.4f}}) {
+        const std::array<int, 3> p = sky(c.variant);
+        EXPECT_NEAR(p[0], 255 * c.r, 3) << c.variant;
+        EXPECT_NEAR(p[1], 255 * c.g, 3) << c.variant;
+        EXPECT_NEAR(p[2], std::min(255.0f, 255 * (0.1f + c.b)), 3) << c.variant;
+    }
+    // The state the sky leaves: its squash undone, the texture matrix clean, culling back on.
+    float modelview[16], texture[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    glGetFloatv(GL_TEXTURE_MATRIX, texture);
+    glLoadIdentity();
+    glRotatef(-10, 1, 0, 0);
+    float expected[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, expected);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_NEAR(modelview[i], expected[i], 1e-6f) << i;
+        EXPECT_EQ(texture[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
+    }
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+
+    const float scroll = skyScroll;
+    timeFactor = 2.0f;
+    drawSky();
+    EXPECT_FLOAT_EQ(skyScroll, scroll + 2e-6f);
+    timeFactor = 0;
+    glDeleteTextures(1, &textureSlots[CLOUD_TEXTURE_SLOT]);
+    textureSlots[CLOUD_TEXTURE_SLOT] = keptCloud;
+    gameState = 1;
+    mapVariant = 0;
+}
+
+TEST_F(GlTest, TheSkyBoxHasFiveFacesAndNoFloor) {
+    const CapturedPolygons box = capturePolygons(10000, [] { drawSkyBox(0, -1000, 0, 8000, 3000, 8000); });
+    ASSERT_FALSE(box.polygons.empty());
+    float lowest = 1e9f, highest = -1e9f;
+    for (const auto& polygon : box.polygons) {
+        bool allOnTheFloor = true;
+        for (const auto& v : polygon) {
+            allOnTheFloor = allOnTheFloor && std::fabs(v[1] + 1000) < 1;
+            lowest = std::min(lowest, v[1]);
+            highest = std::max(highest, v[1]);
+            EXPECT_LE(std::fabs(v[0]), 4000.5f);
+            EXPECT_LE(std::fabs(v[2]), 4000.5f);
+        }
+        EXPECT_FALSE(allOnTheFloor) << "a floor face";
+    }
+    EXPECT_NEAR(lowest, -1000, 1);
+    EXPECT_NEAR(highest, 2000, 1);
+}
+
+}  // namespace
