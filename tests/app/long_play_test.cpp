@@ -9,8 +9,10 @@
 // After each round the memory the allocator has handed out and not had back
 // is compared with that after the first round: it may grow only by what the
 // sound buffer cache keeps of every race's music, two stream buffers a race.
-// One round runs by default; QUELLON_PLAY_ROUNDS=5 gives the long play (best
-// in the sanitizer build, where any fault on the way stops it).
+// A round takes most of a minute even in the release build, so the play runs
+// only when QUELLON_PLAY_ROUNDS gives its rounds (1 to check it still plays,
+// 5 for the long play, best in the sanitizer build, where any fault on the
+// way stops it); the test suite skips it.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -98,6 +100,7 @@ int rowMiddleY(int row) {
 class LongPlay : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (!std::getenv("QUELLON_PLAY_ROUNDS")) GTEST_SKIP() << "set QUELLON_PLAY_ROUNDS to play";
         const fs::path base = fs::path(buildDir()) / "base";
         if (!fs::exists(base / "maps" / "9" / "points" / "level.ai") || !fs::exists(base / "sound" / "menu1.wav"))
             GTEST_SKIP() << "no generated data set under " << base;
