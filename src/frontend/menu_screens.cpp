@@ -365,9 +365,8 @@ void drawMenuScreen() {
     // The garage picture, then its glow added over it.
     glDisable(GL_LIGHTING);
     white();
-    glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
     glDisable(GL_BLEND);
-    drawMenuQuad(0, 0, 800, 600);
+    drawScreenCopy();
     glBlendFunc(GL_ONE, GL_ONE);
     glEnable(GL_BLEND);
     glBindTexture(GL_TEXTURE_2D, glowTexture);

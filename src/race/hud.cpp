@@ -63,10 +63,7 @@ void imagePair(int darkSlot, int lightSlot, float x0, float y0, float x1, float 
 // that was never made is left out; drawing texture 0 would paint it white.
 void drawPicture() {
     glDisable(GL_BLEND);
-    if (screenCopyTexture != 0) {
-        glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
-        quad(0, 0, 800, 600);
-    }
+    drawScreenCopy();
     if (glowTexture != 0) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
