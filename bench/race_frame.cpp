@@ -3,13 +3,18 @@
 // otherwise), the generated map 1 or 7 with its four cars on the grid under
 // the start countdown, the near chase camera. Reports the frames a second of
 // each frame with its buffer swap (median, p5, p95 over 900 frames after 100
-// of warm-up) and the median time of each pass of the frame (over 100 more
-// frames, each pass finished with glFinish so its pixels count where they are
-// drawn).
+// of warm-up), the CPU the frames took (all threads, and the calling thread
+// alone, where the driver's vertex work runs) and the median time of each pass
+// of the frame (over 100 more frames, each pass finished with glFinish so its
+// pixels count where they are drawn), in wall time and in CPU time.
+//
+// BM_RaceFrameShortcutsOnAndOff draws the same frames with the frame's
+// shortcuts on and off in turn, so that both see the same load of the machine.
 #include <benchmark/benchmark.h>
 
 #include <AL/alc.h>
 #include <GL/gl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +28,7 @@
 
 #include "app/frame.h"
 #include "app/window.h"
+#include "gfx/draw_shortcuts.h"
 #include "gfx/texture.h"
 #include "platform/platform.h"
 #include "platform/random.h"
@@ -38,9 +44,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int WARM_UP_FRAMES = 100;
-constexpr int TIMED_FRAMES = 900;
-constexpr int PASS_FRAMES = 100;
+// The frame counts, shorter through QUELLON_BENCH_FRAMES (timed frames; the
+// warm-up and the per-pass frames are a ninth of them) for a quick look.
+int timedFrames() {
+    const char* value = std::getenv("QUELLON_BENCH_FRAMES");
+    const int frames = value ? std::atoi(value) : 0;
+    return frames > 0 ? frames : 900;
+}
 
 double percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0;
@@ -93,64 +103,151 @@ void frame() {
     platformSwapBuffers();
 }
 
-// Per-pass times of one frame, in milliseconds, filled through the frame's hook.
-std::map<std::string, std::vector<double>> passTimes;
+// CPU time of the whole process (every Mesa thread), in milliseconds.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+// CPU time of the calling thread alone: the driver's vertex work and binning
+// run here, the pixels on its worker threads.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+// One frame and its swap: frames a second, CPU of all threads and of this one.
+struct FrameCost {
+    double fps, cpuMs, mainCpuMs;
+};
+
+FrameCost timedFrame() {
+    const Clock::time_point start = Clock::now();
+    const double cpu = processCpuMs(), main = threadCpuMs();
+    frame();
+    return {1.0 / std::chrono::duration<double>(Clock::now() - start).count(), processCpuMs() - cpu,
+            threadCpuMs() - main};
+}
+
+struct FrameCosts {
+    std::vector<double> fps, cpuMs, mainCpuMs;
+    double wallMs = 0;
+    void add(const FrameCost& c) {
+        fps.push_back(c.fps);
+        cpuMs.push_back(c.cpuMs);
+        mainCpuMs.push_back(c.mainCpuMs);
+        wallMs += 1000.0 / c.fps;
+    }
+    void report(benchmark::State& state, const std::string& suffix) const {
+        double cpu = 0;
+        for (double ms : cpuMs) cpu += ms;
+        state.counters["fps_median" + suffix] = percentile(fps, 0.5);
+        state.counters["fps_p5" + suffix] = percentile(fps, 0.05);
+        state.counters["fps_p95" + suffix] = percentile(fps, 0.95);
+        state.counters["cpu_cores" + suffix] = wallMs > 0 ? cpu / wallMs : 0;
+        state.counters["cpu_ms_per_frame" + suffix] = percentile(cpuMs, 0.5);
+        state.counters["cpu_ms_main_thread_per_frame" + suffix] = percentile(mainCpuMs, 0.5);
+    }
+};
+
+// Per-pass times of one frame, in milliseconds, filled through the frame's
+// hook: wall time, and the CPU time of all threads (the work, whatever share
+// of the machine the process got).
+std::map<std::string, std::vector<double>> passTimes, passCpu;
 Clock::time_point passStart;
+double passCpuStart = 0;
 
 void passFinished(const char* pass) {
     glFinish();
     const Clock::time_point now = Clock::now();
+    const double cpu = processCpuMs();
     passTimes[pass].push_back(std::chrono::duration<double, std::milli>(now - passStart).count());
+    passCpu[pass].push_back(cpu - passCpuStart);
     passStart = now;
+    passCpuStart = cpu;
 }
 
-void BM_RaceFrame(benchmark::State& state) {
+std::string counterName(const char* prefix, std::string pass, const std::string& suffix) {
+    std::replace(pass.begin(), pass.end(), ' ', '_');
+    return prefix + pass + suffix;
+}
+
+// Frames with every pass timed on its own; the swap is timed too.
+void timePasses(benchmark::State& state, int frames, const std::string& suffix) {
+    passTimes.clear();
+    passCpu.clear();
+    raceFramePassDone = passFinished;
+    std::vector<double> swaps;
+    for (int f = 0; f < frames; ++f) {
+        glFinish();
+        passStart = Clock::now();
+        passCpuStart = processCpuMs();
+        runFrame();
+        const Clock::time_point start = Clock::now();
+        platformSwapBuffers();
+        glFinish();
+        swaps.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    raceFramePassDone = nullptr;
+    for (const auto& [pass, times] : passTimes) state.counters[counterName("ms_", pass, suffix)] = percentile(times, 0.5);
+    for (const auto& [pass, times] : passCpu) state.counters[counterName("cpu_ms_", pass, suffix)] = percentile(times, 0.5);
+    state.counters["ms_swap" + suffix] = percentile(swaps, 0.5);
+}
+
+bool startBenchRace(benchmark::State& state) {
     if (!openGame()) {
         state.SkipWithError("no game window (DISPLAY, Mesa) or no generated data under the build tree");
-        return;
+        return false;
     }
-    const int map = int(state.range(0));
-    startOnGrid(map);
+    startOnGrid(int(state.range(0)));
     if (!raceSimulator) {
         state.SkipWithError("the map did not load");
-        return;
+        return false;
     }
-    for (auto _ : state) {
-        for (int f = 0; f < WARM_UP_FRAMES; ++f) frame();
-        std::vector<double> fps;
-        fps.reserve(TIMED_FRAMES);
-        for (int f = 0; f < TIMED_FRAMES; ++f) {
-            const Clock::time_point start = Clock::now();
-            frame();
-            fps.push_back(1.0 / std::chrono::duration<double>(Clock::now() - start).count());
-        }
-        state.counters["fps_median"] = percentile(fps, 0.5);
-        state.counters["fps_p5"] = percentile(fps, 0.05);
-        state.counters["fps_p95"] = percentile(fps, 0.95);
+    return true;
+}
 
-        passTimes.clear();
-        raceFramePassDone = passFinished;
-        std::vector<double> swaps;
-        for (int f = 0; f < PASS_FRAMES; ++f) {
-            glFinish();
-            passStart = Clock::now();
-            runFrame();
-            const Clock::time_point start = Clock::now();
-            platformSwapBuffers();
-            glFinish();
-            swaps.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        }
-        raceFramePassDone = nullptr;
-        for (const auto& [pass, times] : passTimes) {
-            std::string name = "ms_" + pass;
-            std::replace(name.begin(), name.end(), ' ', '_');
-            state.counters[name] = percentile(times, 0.5);
-        }
-        state.counters["ms_swap"] = percentile(swaps, 0.5);
-    }
+void endBenchRace() {
+    drawShortcutsAllowed = true;
     gameState = 1;
     endRace();
 }
+
+void BM_RaceFrame(benchmark::State& state) {
+    if (!startBenchRace(state)) return;
+    for (auto _ : state) {
+        const int timed = timedFrames(), few = std::max(1, timed / 9);
+        for (int f = 0; f < few; ++f) frame();
+        FrameCosts costs;
+        for (int f = 0; f < timed; ++f) costs.add(timedFrame());
+        costs.report(state, "");
+        timePasses(state, few, "");
+    }
+    endBenchRace();
+}
 BENCHMARK(BM_RaceFrame)->ArgName("map")->Arg(1)->Arg(7)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_RaceFrameShortcutsOnAndOff(benchmark::State& state) {
+    if (!startBenchRace(state)) return;
+    for (auto _ : state) {
+        const int timed = timedFrames(), few = std::max(1, timed / 9);
+        for (int f = 0; f < few; ++f) frame();
+        FrameCosts on, off;
+        for (int f = 0; f < 2 * timed; ++f) {
+            drawShortcutsAllowed = f % 2 == 0;
+            (drawShortcutsAllowed ? on : off).add(timedFrame());
+        }
+        on.report(state, "_on");
+        off.report(state, "_off");
+        drawShortcutsAllowed = false;
+        timePasses(state, few, "_off");
+        drawShortcutsAllowed = true;
+        timePasses(state, few, "_on");
+    }
+    endBenchRace();
+}
+BENCHMARK(BM_RaceFrameShortcutsOnAndOff)->ArgName("map")->Arg(1)->Arg(7)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -2,6 +2,18 @@
 // Lit models: material texture times ambient, four street lights (spots that
 // point down) and a fill light, plus the reflection texture on unit 1 scaled
 // by RefInt. All positions and directions are in the model's object space.
+//
+// The game also builds lean forms of this program that leave out a term its
+// uniforms of the moment make zero, since a software rasteriser pays for every
+// instruction of every pixel: LIGHT_HIGHLIGHTS 0 for a material without
+// shininess, LIGHT_REFLECTION 0 for RefInt 0. The full form has both.
+
+#ifndef LIGHT_HIGHLIGHTS
+#define LIGHT_HIGHLIGHTS 1
+#endif
+#ifndef LIGHT_REFLECTION
+#define LIGHT_REFLECTION 1
+#endif
 
 uniform vec4 lightPos;
 uniform vec4 light2Pos;
@@ -53,53 +65,80 @@ const float CONE_SHARPNESS = 0.7;
 const float STREET_LIGHT_INTENSITY = 1.5;
 const float LAMP_GLASS_RADIUS = 1.0;
 
-float specularTerm(vec3 n, vec3 l, vec3 v) {
-    // pow(x, 0) is undefined at x = 0: a material without shininess has no highlight.
-    if (shininess <= 0.0) return 0.0;
-    vec3 r = reflect(-l, n);
-    return pow(max(dot(r, v), 0.0), shininess);
+vec3 toSpotLight(vec4 position, out float d) {
+    vec3 toLight = position.xyz - objectPosition;
+    d = length(toLight);
+    return toLight / max(d, 0.0001);
 }
 
-vec3 spotLight(vec4 position, vec3 direction, int focus, vec4 color, vec3 n, vec3 v, inout vec3 specular) {
-    vec3 toLight = position.xyz - objectPosition;
-    float d = length(toLight);
-    vec3 l = toLight / max(d, 0.0001);
-    float lambert = max(dot(n, l), 0.0);
+float spotStrength(vec3 direction, int focus, vec3 l, float d) {
     float axisLength = length(direction);
     vec3 axis = axisLength > 0.0 ? direction / axisLength : vec3(0.0, -1.0, 0.0);
     float cone = max(dot(-l, axis), 0.0);
     float focusFactor = focus > 0 ? pow(cone, float(focus) * CONE_SHARPNESS) : 1.0;
-    float strength = STREET_LIGHT_INTENSITY * focusFactor * falloff(d);
-    specular += color.rgb * specularTerm(n, l, v) * strength;
+    return STREET_LIGHT_INTENSITY * focusFactor * falloff(d);
+}
+
+vec3 spotLight(vec4 position, vec3 direction, int focus, vec4 color, vec3 n) {
+    float d;
+    vec3 l = toSpotLight(position, d);
+    float lambert = max(dot(n, l), 0.0);
+    float strength = spotStrength(direction, focus, l, d);
     // The lamp's own glass, right at the light, shines in the light's colour
     // whichever way it faces.
     float glass = 1.0 - smoothstep(LAMP_GLASS_RADIUS * 0.5, LAMP_GLASS_RADIUS, d);
     return color.rgb * (lambert * strength + STREET_LIGHT_INTENSITY * glass);
 }
 
-vec3 fillLight(vec4 position, vec4 color, vec3 n, vec3 v, inout vec3 specular) {
+vec3 fillLight(vec4 position, vec4 color, vec3 n) {
     vec3 l = normalize(position.xyz - objectPosition);
-    specular += color.rgb * specularTerm(n, l, v);
     return color.rgb * max(dot(n, l), 0.0);
+}
+
+float highlight(vec3 n, vec3 l, vec3 v) {
+    vec3 r = reflect(-l, n);
+    return pow(max(dot(r, v), 0.0), shininess);
+}
+
+vec3 spotHighlight(vec4 position, vec3 direction, int focus, vec4 color, vec3 n, vec3 v) {
+    float d;
+    vec3 l = toSpotLight(position, d);
+    return color.rgb * highlight(n, l, v) * spotStrength(direction, focus, l, d);
+}
+
+// The highlights of all five lights. Only a material with shininess has any
+// (pow(x, 0) is undefined at x = 0).
+vec3 highlights(vec3 n, vec3 v) {
+    vec3 specular = spotHighlight(lightPos, lightOri, lightFocus, lightColor, n, v);
+    specular += spotHighlight(light2Pos, light2Ori, light2Focus, light2Color, n, v);
+    specular += spotHighlight(light3Pos, light3Ori, light3Focus, light3Color, n, v);
+    specular += spotHighlight(light4Pos, light4Ori, light4Focus, light4Color, n, v);
+    specular += light5Color.rgb * highlight(n, normalize(light5Pos.xyz - objectPosition), v);
+    return specular;
 }
 
 void main() {
     vec3 n = normalize(objectNormal);
     // The models are drawn two-sided: light the back of a face like its front.
     if (!gl_FrontFacing) n = -n;
-    vec3 eye = cameraOri + cameraPos;
-    vec3 v = normalize(eye - objectPosition);
 
-    vec3 specular = vec3(0.0);
-    vec3 diffuse = spotLight(lightPos, lightOri, lightFocus, lightColor, n, v, specular);
-    diffuse += spotLight(light2Pos, light2Ori, light2Focus, light2Color, n, v, specular);
-    diffuse += spotLight(light3Pos, light3Ori, light3Focus, light3Color, n, v, specular);
-    diffuse += spotLight(light4Pos, light4Ori, light4Focus, light4Color, n, v, specular);
-    diffuse += fillLight(light5Pos, light5Color, n, v, specular);
+    vec3 diffuse = spotLight(lightPos, lightOri, lightFocus, lightColor, n);
+    diffuse += spotLight(light2Pos, light2Ori, light2Focus, light2Color, n);
+    diffuse += spotLight(light3Pos, light3Ori, light3Focus, light3Color, n);
+    diffuse += spotLight(light4Pos, light4Ori, light4Focus, light4Color, n);
+    diffuse += fillLight(light5Pos, light5Color, n);
 
     vec4 base = texture2D(decal, gl_TexCoord[0].st);
     vec3 lighting = ambientColor.rgb * matAmbient.rgb + emissive.rgb + matDiffuse.rgb * diffuse;
-    vec3 color = base.rgb * lighting + matSpecular.rgb * specular;
+    vec3 color = base.rgb * lighting;
+#if LIGHT_HIGHLIGHTS
+    if (shininess > 0.0) {
+        vec3 eye = cameraOri + cameraPos;
+        color += matSpecular.rgb * highlights(n, normalize(eye - objectPosition));
+    }
+#endif
+#if LIGHT_REFLECTION
     color += RefInt * texture2D(decal2, reflectionCoord).rgb;
+#endif
     gl_FragColor = vec4(color, base.a * matDiffuse.a);
 }

@@ -7,6 +7,7 @@
 #include "audio/sound_source.h"
 #include "frontend/menu_screens.h"
 #include "gfx/car_effects.h"
+#include "gfx/draw_shortcuts.h"
 #include "gfx/lights.h"
 #include "gfx/model.h"
 #include "gfx/render_targets.h"
@@ -62,6 +63,13 @@ void runLoadingFrame() {
     randomizeMenuOffsets();
 }
 
+// The city has no transform of its own: its object space is world space.
+void drawCity() {
+    prepareWorldLightUniforms();
+    uploadLightUniforms();
+    if (mapVisualModel) mapVisualModel->draw(false);
+}
+
 void runRaceFrame() {
     int width, height;
     resolutionSize(resolutionIndex, width, height);
@@ -88,13 +96,19 @@ void runRaceFrame() {
     static const float emissive[4] = {0, 0, 0, 1};
     setMaterialUniforms(ambientColor, matAmbient, matDiffuse, matSpecular, emissive, 0.0f);
     passDone("camera and lights");
+    // The depths of the cars and the city first, so that the lit drawing
+    // below shades only what stays on screen; the same drawing in the same
+    // order keeps every depth, and so every pixel, as it was.
+    if (depthPrePass()) {
+        beginDepthOnly();
+        drawRaceCars();
+        drawCity();
+        endDepthOnly();
+        passDone("depth pre-pass");
+    }
     drawRaceCars();
     passDone("cars");
-
-    // The city has no transform of its own: its object space is world space.
-    prepareWorldLightUniforms();
-    uploadLightUniforms();
-    if (mapVisualModel) mapVisualModel->draw(false);
+    drawCity();
     passDone("map");
 
     useProgram(0);

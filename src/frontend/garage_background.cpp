@@ -77,11 +77,7 @@ void drawGarageBackground() {
 
     useProgram(0);
     glColor4f(1, 1, 1, 1);
-    glEnable(GL_TEXTURE_2D);
-    int width, height;
-    resolutionSize(resolutionIndex, width, height);
-    glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
-    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, width, height, 0);
+    copyScreenToTexture();
 
     postProcessPass(3, 0);
     postProcessPass(3, 1);

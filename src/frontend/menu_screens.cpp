@@ -9,6 +9,7 @@
 #include "frontend/menu_layout.h"
 #include "frontend/menu_widgets.h"
 #include "gfx/render_targets.h"
+#include "gfx/screen_quads.h"
 #include "gfx/text.h"
 #include "gfx/texture.h"
 #include "platform/platform.h"
@@ -46,7 +47,7 @@ void darkenScreen() {
     prepareOverlay();
     glBlendFunc(GL_DST_COLOR, GL_ZERO);
     glBindTexture(GL_TEXTURE_2D, textureSlots[16]);
-    drawMenuQuad(0, 0, 800, 600);
+    drawTexturedRect(0, 0, 800, 600);
     glDisable(GL_BLEND);
 }
 
@@ -59,10 +60,10 @@ void drawMainMenu() {
     glTranslatef(100, 450, 0);
     glBlendFunc(GL_DST_COLOR, GL_ZERO);
     glBindTexture(GL_TEXTURE_2D, textureSlots[21]);
-    drawMenuQuad(0, 0, 600, 150);
+    drawTexturedRect(0, 0, 600, 150);
     glBlendFunc(GL_ONE, GL_ONE);
     glBindTexture(GL_TEXTURE_2D, textureSlots[22]);
-    drawMenuQuad(0, 0, 600, 150);
+    drawTexturedRect(0, 0, 600, 150);
     glDisable(GL_BLEND);
     glTranslatef(-100, -450, 0);
     menuButton(2, 0, "Career");
@@ -116,8 +117,8 @@ void drawGarage() {
         glBlendFunc(GL_ONE, GL_ONE);
         glBindTexture(GL_TEXTURE_2D, textureSlots[18]);
         glTranslatef(400, 320, 0);
-        drawMenuQuad(-150, -150, 150, 150);
-        drawMenuQuad(-150, -150, 150, 150);
+        drawTexturedRect(-150, -150, 150, 150);
+        drawTexturedRect(-150, -150, 150, 150);
         glTranslatef(-400, -320, 0);
     }
     glDisable(GL_BLEND);
@@ -151,7 +152,7 @@ void drawRaceMarker(int race, float pulse) {
     glTranslatef(point.x, point.y, 0);
     glBindTexture(GL_TEXTURE_2D, tgaTextures[podium ? 6 : 7].name);
     glScalef(pulse, pulse, 1);
-    drawMenuQuad(-10, -10, 10, 10);
+    drawTexturedRect(-10, -10, 10, 10);
     glScalef(1.0f / pulse, 1.0f / pulse, 1);
     glTranslatef(-point.x, -point.y, 0);
 }
@@ -167,7 +168,7 @@ void drawRaceMap() {
     glTranslatef(25, 25, 0);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindTexture(GL_TEXTURE_2D, tgaTextures[8].name);
-    drawMenuQuad(0, 0, 512, 512);
+    drawTexturedRect(0, 0, 512, 512);
     glTranslatef(-25, -25, 0);
     drawRaceMarker(selectedRace, pulse);
 
@@ -365,13 +366,12 @@ void drawMenuScreen() {
     // The garage picture, then its glow added over it.
     glDisable(GL_LIGHTING);
     white();
-    glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
     glDisable(GL_BLEND);
-    drawMenuQuad(0, 0, 800, 600);
+    drawScreenCopy();
     glBlendFunc(GL_ONE, GL_ONE);
     glEnable(GL_BLEND);
     glBindTexture(GL_TEXTURE_2D, glowTexture);
-    drawMenuQuad(0, 0, 800, 600);
+    drawTexturedRect(0, 0, 800, 600);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     white();

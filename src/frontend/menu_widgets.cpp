@@ -4,21 +4,11 @@
 
 #include <cmath>
 
+#include "gfx/screen_quads.h"
 #include "gfx/texture.h"
 #include "state/race_selection.h"
 
 namespace {
-
-// A two-layer image: its dark half multiplied into the screen, then its light
-// half added over it.
-void drawMultiplyThenAdd(unsigned int multiplied, unsigned int added, float x0, float y0, float x1, float y1) {
-    glBlendFunc(GL_DST_COLOR, GL_ZERO);
-    glBindTexture(GL_TEXTURE_2D, multiplied);
-    drawMenuQuad(x0, y0, x1, y1);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glBindTexture(GL_TEXTURE_2D, added);
-    drawMenuQuad(x0, y0, x1, y1);
-}
 
 void beginOverlay() {
     glDisable(GL_DEPTH_TEST);
@@ -38,15 +28,6 @@ void pulseScale(bool highlighted, bool undo) {
 
 }  // namespace
 
-void drawMenuQuad(float x0, float y0, float x1, float y1, float s1, float t1) {
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0); glVertex2f(x0, y0);
-    glTexCoord2f(s1, 0); glVertex2f(x1, y0);
-    glTexCoord2f(s1, t1); glVertex2f(x1, y1);
-    glTexCoord2f(0, t1); glVertex2f(x0, y1);
-    glEnd();
-}
-
 void drawMenuButton(bool highlighted) {
     glTranslatef(120, -25, 0);
     beginOverlay();
@@ -56,7 +37,7 @@ void drawMenuButton(bool highlighted) {
     if (highlighted) glRotatef(10.0f * menuClock, 0, 0, 1);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindTexture(GL_TEXTURE_2D, tgaTextures[3].name);
-    drawMenuQuad(-32, -32, 32, 32);
+    drawTexturedRect(-32, -32, 32, 32);
     if (highlighted) glRotatef(-10.0f * menuClock, 0, 0, 1);
     glTranslatef(67, -30, 0);
 
@@ -67,11 +48,11 @@ void drawMenuButton(bool highlighted) {
 
 void drawStatBar(float value) {
     glBindTexture(GL_TEXTURE_2D, textureSlots[10]);
-    drawMenuQuad(0, -1, 700, 16);
+    drawTexturedRect(0, -1, 700, 16);
     glBindTexture(GL_TEXTURE_2D, textureSlots[33]);
     // The texture stretches with the fill, so its pattern keeps its scale.
     const float fill = value - 0.4f;
-    drawMenuQuad(1, 1, fill * 1165.0f, 14, fill * 1.65f, 1);
+    drawTexturedRect(1, 1, fill * 1165.0f, 14, fill * 1.65f, 1);
 }
 
 void drawMenuButtonPulse(bool highlighted) {

@@ -14,7 +14,3 @@ void drawStatBar(float value);
 void drawMenuButtonPulse(bool highlighted);
 void drawMenuButtonPulseStrong(bool highlighted);
 void drawRowIcons(int row);
-
-// A textured quad with (0, 0) .. (s1, t1) from its lower-left to its
-// upper-right corner, counter-clockwise.
-void drawMenuQuad(float x0, float y0, float x1, float y1, float s1 = 1.0f, float t1 = 1.0f);

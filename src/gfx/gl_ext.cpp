@@ -30,6 +30,20 @@ PFNGLUNIFORM2FARBPROC glUniform2fARB = nullptr;
 PFNGLUNIFORM1FARBPROC glUniform1fARB = nullptr;
 PFNGLUNIFORM1IARBPROC glUniform1iARB = nullptr;
 PFNGLUNIFORMMATRIX4FVARBPROC glUniformMatrix4fvARB = nullptr;
+
+PFNGLGENBUFFERSARBPROC glGenBuffersARB = nullptr;
+PFNGLDELETEBUFFERSARBPROC glDeleteBuffersARB = nullptr;
+PFNGLBINDBUFFERARBPROC glBindBufferARB = nullptr;
+PFNGLBUFFERDATAARBPROC glBufferDataARB = nullptr;
+PFNGLGENFRAMEBUFFERSEXTPROC glGenFramebuffersEXT = nullptr;
+PFNGLBINDFRAMEBUFFEREXTPROC glBindFramebufferEXT = nullptr;
+PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC glFramebufferRenderbufferEXT = nullptr;
+PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC glCheckFramebufferStatusEXT = nullptr;
+PFNGLGENRENDERBUFFERSEXTPROC glGenRenderbuffersEXT = nullptr;
+PFNGLBINDRENDERBUFFEREXTPROC glBindRenderbufferEXT = nullptr;
+PFNGLRENDERBUFFERSTORAGEEXTPROC glRenderbufferStorageEXT = nullptr;
+PFNGLGETUNIFORMFVARBPROC glGetUniformfvARB = nullptr;
+PFNGLGETUNIFORMIVARBPROC glGetUniformivARB = nullptr;
 }  // namespace ext
 
 namespace {
@@ -106,3 +120,43 @@ bool loadShaderEntryPoints() {
     ok = fetch(ext::glUniformMatrix4fvARB, "glUniformMatrix4fvARB") && ok;
     return ok;
 }
+
+namespace {
+
+bool listsExtension(const std::string& extensions, const char* name) {
+    const std::string padded = " " + extensions + " ";
+    return padded.find(std::string(" ") + name + " ") != std::string::npos;
+}
+
+}  // namespace
+
+void loadShortcutEntryPoints() {
+    const std::string text = extensionString();
+    bool ok = listsExtension(text, "GL_ARB_vertex_buffer_object");
+    ok = ok && fetch(ext::glGenBuffersARB, "glGenBuffersARB");
+    ok = ok && fetch(ext::glDeleteBuffersARB, "glDeleteBuffersARB");
+    ok = ok && fetch(ext::glBindBufferARB, "glBindBufferARB");
+    ok = ok && fetch(ext::glBufferDataARB, "glBufferDataARB");
+    if (!ok) ext::glGenBuffersARB = nullptr;
+
+    ok = listsExtension(text, "GL_EXT_framebuffer_object");
+    ok = ok && fetch(ext::glGenFramebuffersEXT, "glGenFramebuffersEXT");
+    ok = ok && fetch(ext::glBindFramebufferEXT, "glBindFramebufferEXT");
+    ok = ok && fetch(ext::glFramebufferRenderbufferEXT, "glFramebufferRenderbufferEXT");
+    ok = ok && fetch(ext::glCheckFramebufferStatusEXT, "glCheckFramebufferStatusEXT");
+    ok = ok && fetch(ext::glGenRenderbuffersEXT, "glGenRenderbuffersEXT");
+    ok = ok && fetch(ext::glBindRenderbufferEXT, "glBindRenderbufferEXT");
+    ok = ok && fetch(ext::glRenderbufferStorageEXT, "glRenderbufferStorageEXT");
+    if (!ok) ext::glGenFramebuffersEXT = nullptr;
+
+    ok = hasShaderExtensions();
+    ok = ok && fetch(ext::glGetUniformfvARB, "glGetUniformfvARB");
+    ok = ok && fetch(ext::glGetUniformivARB, "glGetUniformivARB");
+    if (!ok) ext::glGetUniformfvARB = nullptr;
+}
+
+bool hasBufferObjects() { return ext::glGenBuffersARB != nullptr; }
+
+bool hasFramebufferObjects() { return ext::glGenFramebuffersEXT != nullptr; }
+
+bool hasUniformReadBack() { return ext::glGetUniformfvARB != nullptr; }

@@ -33,6 +33,23 @@ extern PFNGLUNIFORM2FARBPROC glUniform2fARB;
 extern PFNGLUNIFORM1FARBPROC glUniform1fARB;
 extern PFNGLUNIFORM1IARBPROC glUniform1iARB;
 extern PFNGLUNIFORMMATRIX4FVARBPROC glUniformMatrix4fvARB;
+
+// Buffer objects, frame-buffer objects and uniform read-back
+// (loadShortcutEntryPoints), for the frame's shortcuts: static geometry kept
+// by the driver, passes drawn off screen, lean builds of the Light program.
+extern PFNGLGENBUFFERSARBPROC glGenBuffersARB;
+extern PFNGLDELETEBUFFERSARBPROC glDeleteBuffersARB;
+extern PFNGLBINDBUFFERARBPROC glBindBufferARB;
+extern PFNGLBUFFERDATAARBPROC glBufferDataARB;
+extern PFNGLGENFRAMEBUFFERSEXTPROC glGenFramebuffersEXT;
+extern PFNGLBINDFRAMEBUFFEREXTPROC glBindFramebufferEXT;
+extern PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC glFramebufferRenderbufferEXT;
+extern PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC glCheckFramebufferStatusEXT;
+extern PFNGLGENRENDERBUFFERSEXTPROC glGenRenderbuffersEXT;
+extern PFNGLBINDRENDERBUFFEREXTPROC glBindRenderbufferEXT;
+extern PFNGLRENDERBUFFERSTORAGEEXTPROC glRenderbufferStorageEXT;
+extern PFNGLGETUNIFORMFVARBPROC glGetUniformfvARB;
+extern PFNGLGETUNIFORMIVARBPROC glGetUniformivARB;
 }  // namespace ext
 
 // Whether some line of the newline-separated list holds every character of
@@ -49,3 +66,12 @@ bool hasShaderExtensions();
 // Fetches the 17 shader-object entry points; false when any is missing.
 // Call only after hasShaderExtensions.
 bool loadShaderEntryPoints();
+
+// Fetches the buffer-object entry points when the driver has
+// GL_ARB_vertex_buffer_object, the frame-buffer-object ones when it has
+// GL_EXT_framebuffer_object, and the uniform read-back of the shader objects;
+// each set stays null when it is not all there. Call after loadShaderEntryPoints.
+void loadShortcutEntryPoints();
+bool hasBufferObjects();
+bool hasFramebufferObjects();
+bool hasUniformReadBack();

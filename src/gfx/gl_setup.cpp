@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "gfx/gl_ext.h"
+#include "gfx/lean_programs.h"
 #include "gfx/particles.h"
 #include "gfx/render_targets.h"
 #include "gfx/scene_models.h"
@@ -111,5 +112,8 @@ bool initGraphics() {
         return false;
     }
     if (!loadShaderEntryPoints()) return false;
-    return buildShaderPrograms();
+    loadShortcutEntryPoints();
+    if (!buildShaderPrograms()) return false;
+    buildLeanPrograms();
+    return true;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/model_buffers.h"
 #include "gfx/texture.h"
 #include "platform/byte_reader.h"
 #include "platform/paths.h"
@@ -137,6 +138,8 @@ MeshModel::MeshModel() {}
 MeshModel::~MeshModel() { clear(); }
 
 void MeshModel::clear() {
+    freeModelBuffers(buffers);
+    buffers = nullptr;
     for (int32_t i = 0; meshes && i < meshCount; ++i) delete[] meshes[i].triangleIndices;
     for (int32_t i = 0; materials && i < materialCount; ++i) {
         if (materials[i].texture != 0) {

@@ -50,6 +50,8 @@ struct FlatTriangle {
     float distance;            // only for sortFlatTriangles
 };
 
+struct ModelBuffers;
+
 class MeshModel {
 public:
     MeshModel();
@@ -93,6 +95,8 @@ public:
     Triangle* triangles = nullptr;
     int32_t vertexCount = 0;
     Vertex* vertices = nullptr;
+    // The drawing's copy of the geometry in the driver (see model_buffers.h), or null.
+    ModelBuffers* buffers = nullptr;
 };
 
 class Ms3dModel : public MeshModel {

@@ -4,7 +4,10 @@
 
 #include "gfx/billboards.h"
 #include "gfx/gl_ext.h"
+#include "gfx/draw_shortcuts.h"
+#include "gfx/lean_programs.h"
 #include "gfx/model.h"
+#include "gfx/model_buffers.h"
 #include "gfx/render_targets.h"
 #include "gfx/texture.h"
 #include "gfx/vecmath.h"
@@ -108,6 +111,17 @@ void endSphereMap() {
     glDisable(GL_TEXTURE_GEN_T);
 }
 
+// The model's buffers when the buffered drawing is on, made (again) from its present arrays.
+ModelBuffers* currentBuffers(MeshModel& model) {
+    if (!bufferedGeometry()) return nullptr;
+    if (model.buffers && !madeFrom(*model.buffers, model)) {
+        freeModelBuffers(model.buffers);
+        model.buffers = nullptr;
+    }
+    if (!model.buffers) model.buffers = makeModelBuffers(model);
+    return model.buffers;
+}
+
 void drawFlatTriangle(const FlatTriangle& flat) {
     glBegin(GL_TRIANGLES);
     for (const FlatCorner& corner : flat.corners) sendFlatCorner(corner);
@@ -119,17 +133,24 @@ void drawFlatTriangle(const FlatTriangle& flat) {
 void MeshModel::draw(bool cullFar) {
     glDisable(GL_CULL_FACE);
     GLboolean texturing = glIsEnabled(GL_TEXTURE_2D);
-    for (int32_t i = 0; i < meshCount; ++i) {
-        const Mesh& mesh = meshes[i];
-        const Material* material = materialOf(*this, mesh.materialIndex);
-        if (material && material->texture != 0) {
-            glBindTexture(GL_TEXTURE_2D, material->texture);
-            glEnable(GL_TEXTURE_2D);
-        } else {
-            glDisable(GL_TEXTURE_2D);
+    const bool lean = beginLeanLightDraw();
+    ModelBuffers* buffered = cullFar ? nullptr : currentBuffers(*this);
+    if (buffered) {
+        drawModelBuffers(*this, *buffered);
+    } else {
+        for (int32_t i = 0; i < meshCount; ++i) {
+            const Mesh& mesh = meshes[i];
+            const Material* material = materialOf(*this, mesh.materialIndex);
+            if (material && material->texture != 0) {
+                glBindTexture(GL_TEXTURE_2D, material->texture);
+                glEnable(GL_TEXTURE_2D);
+            } else {
+                glDisable(GL_TEXTURE_2D);
+            }
+            sendMeshTriangles(*this, mesh, cullFar, false);
         }
-        sendMeshTriangles(*this, mesh, cullFar, false);
     }
+    if (lean) endLeanLightDraw();
     if (texturing) glEnable(GL_TEXTURE_2D);
     else glDisable(GL_TEXTURE_2D);
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "gfx/draw_shortcuts.h"
 #include "gfx/gl_ext.h"
 #include "gfx/lights.h"
 #include "gfx/model.h"
@@ -123,6 +124,36 @@ void copyIntoTexture(unsigned int texture, GLenum format, int x, int y, int widt
         glCopyTexImage2D(GL_TEXTURE_2D, 0, format, x, y, width, height, 0);
 }
 
+// The glow passes' own frame buffer, of the glow texture's size, so that the
+// back buffer keeps the scene; 0 until made, and left at 0 when it cannot be.
+unsigned int glowFramebuffer = 0;
+bool glowFramebufferFailed = false;
+// Whether the back buffer still shows what the last screen copy took.
+bool screenCopyOnScreen = false;
+
+bool bindGlowFramebuffer() {
+    if (!offscreenGlowPasses() || glowFramebufferFailed) return false;
+    if (!glowFramebuffer) {
+        GLuint colour = 0, framebuffer = 0;
+        ext::glGenRenderbuffersEXT(1, &colour);
+        ext::glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, colour);
+        ext::glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_RGBA8, blurTextureWidth, blurTextureHeight);
+        ext::glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
+        ext::glGenFramebuffersEXT(1, &framebuffer);
+        ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
+        ext::glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT, colour);
+        const bool complete = ext::glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT;
+        ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+        if (!complete) {
+            glowFramebufferFailed = true;
+            return false;
+        }
+        glowFramebuffer = framebuffer;
+    }
+    ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, glowFramebuffer);
+    return true;
+}
+
 void setAmbientColor(float r, float g, float b) {
     if (lightProgramBound()) ext::glUniform4fARB(lightUniforms.ambientColor, r, g, b, 1.0f);
 }
@@ -225,11 +256,31 @@ void copyScreenToTexture() {
     screenSize(width, height);
     glEnable(GL_TEXTURE_2D);
     copyIntoTexture(screenCopyTexture, GL_RGBA, 0, 0, width, height);
+    screenCopyOnScreen = true;
+}
+
+void drawScreenCopy() {
+    if (screenCopyOnScreen) {
+        // The back buffer holds that very picture; the covering quad would
+        // also have let every later overlay pass the depth test.
+        glClear(GL_DEPTH_BUFFER_BIT);
+    } else if (screenCopyTexture != 0) {
+        glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
+        pixelQuad(800.0f, 600.0f, false);
+    }
+    screenCopyOnScreen = false;
 }
 
 void postProcessPass(int program, int pass) {
-    int width, height;
-    screenSize(width, height);
+    int shownWidth, shownHeight;
+    screenSize(shownWidth, shownHeight);
+    // Off screen the passes draw into a buffer of the glow's own size, with the
+    // same one unit per pixel, and the back buffer keeps the scene.
+    const bool offscreen = bindGlowFramebuffer();
+    const int width = offscreen ? blurTextureWidth : shownWidth;
+    const int height = offscreen ? blurTextureHeight : shownHeight;
+    if (offscreen) glViewport(0, 0, width, height);
+    else screenCopyOnScreen = false;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     pushPixelProjection(width, height);
@@ -270,6 +321,10 @@ void postProcessPass(int program, int pass) {
         activeTexture(GL_TEXTURE1_ARB);
         glDisable(GL_TEXTURE_2D);
         activeTexture(GL_TEXTURE0_ARB);
+    }
+    if (offscreen) {
+        ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+        glViewport(0, 0, shownWidth, shownHeight);
     }
     popPixelProjection();
 }

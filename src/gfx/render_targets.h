@@ -23,6 +23,12 @@ void resizeViewport(int width, int height);
 void createRenderTargets();
 // Copies the finished 3D picture (the resolution's size) into screenCopyTexture.
 void copyScreenToTexture();
+// Shows the screen copy over the whole 800 x 600 overlay (the current
+// projection), as the HUD and the menus do before they add the glow. When the
+// glow passes ran off screen the back buffer still holds that picture; only
+// its depths are cleared, as the covering quad would have let every later
+// overlay pass.
+void drawScreenCopy();
 // Renders the reflection texture: in a race (true) the city seen from the
 // player's car toward the chase camera, mirrored; in the menus the garage.
 void renderReflection(bool race);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "gfx/gl_ext.h"
@@ -30,6 +31,24 @@ struct ProgramShaders {
     GLhandleARB fragment = 0;
 };
 ProgramShaders lightShaders, blurShaders, hdrShaders;
+// The variants' shader objects, kept like the others.
+std::vector<ProgramShaders> variantShaders;
+
+// The text with `defines` put right after its #version line, which must stay first.
+std::string withDefines(const char* source, const char* defines) {
+    std::string text = source;
+    size_t at = 0;
+    if (text.rfind("#version", 0) == 0) {
+        size_t end = text.find('\n');
+        if (end == std::string::npos) {
+            text += '\n';
+            end = text.size() - 1;
+        }
+        at = end + 1;
+    }
+    text.insert(at, defines);
+    return text;
+}
 
 void reportLog(GLhandleARB object, const char* what) {
     std::vector<char> log(INFO_LOG_SIZE, '\0');
@@ -38,12 +57,7 @@ void reportLog(GLhandleARB object, const char* what) {
     if (length > 0) std::fprintf(stderr, "%s:\n%s\n", what, log.data());
 }
 
-bool attachShader(GLhandleARB program, GLenum kind, const char* path, GLhandleARB& shader) {
-    char* source = readShaderSource(path);
-    if (!source) {
-        std::fprintf(stderr, "Shader source %s cannot be read\n", path);
-        return false;
-    }
+void attachSource(GLhandleARB program, GLenum kind, const char* source, const char* what, GLhandleARB& shader) {
     shader = ext::glCreateShaderObjectARB(kind);
     const GLcharARB* text = source;
     ext::glShaderSourceARB(shader, 1, &text, nullptr);
@@ -51,8 +65,17 @@ bool attachShader(GLhandleARB program, GLenum kind, const char* path, GLhandleAR
     // A failed compile shows up as a failed link; the log here says why.
     GLint compiled = 0;
     ext::glGetObjectParameterivARB(shader, GL_OBJECT_COMPILE_STATUS_ARB, &compiled);
-    if (!compiled) reportLog(shader, path);
+    if (!compiled) reportLog(shader, what);
     ext::glAttachObjectARB(program, shader);
+}
+
+bool attachShader(GLhandleARB program, GLenum kind, const char* path, GLhandleARB& shader) {
+    char* source = readShaderSource(path);
+    if (!source) {
+        std::fprintf(stderr, "Shader source %s cannot be read\n", path);
+        return false;
+    }
+    attachSource(program, kind, source, path, shader);
     std::free(source);
     return true;
 }
@@ -127,6 +150,31 @@ bool buildShaderPrograms() {
     hdrUniforms.decal = location(hdrProgram, "decal");
     hdrUniforms.decal2 = location(hdrProgram, "decal2");
     return true;
+}
+
+unsigned int buildProgramVariant(const char* vertexPath, const char* fragmentPath, const char* fragmentSource,
+                                 const char* defines) {
+    char* vertexText = readShaderSource(vertexPath);
+    char* fragmentText = fragmentSource ? nullptr : readShaderSource(fragmentPath);
+    const bool read = vertexText && (fragmentSource || fragmentText);
+    unsigned int program = 0;
+    if (read) {
+        ProgramShaders shaders;
+        GLhandleARB handle = ext::glCreateProgramObjectARB();
+        attachSource(handle, GL_VERTEX_SHADER_ARB, withDefines(vertexText, defines).c_str(), vertexPath, shaders.vertex);
+        attachSource(handle, GL_FRAGMENT_SHADER_ARB,
+                     withDefines(fragmentSource ? fragmentSource : fragmentText, defines).c_str(),
+                     fragmentSource ? "variant fragment shader" : fragmentPath, shaders.fragment);
+        ext::glLinkProgramARB(handle);
+        GLint linked = 0;
+        ext::glGetObjectParameterivARB(handle, GL_OBJECT_LINK_STATUS_ARB, &linked);
+        variantShaders.push_back(shaders);
+        if (linked) program = handle;
+        else reportLog(handle, "A variant of a shader program does not link");
+    }
+    std::free(vertexText);
+    std::free(fragmentText);
+    return program;
 }
 
 namespace {

@@ -86,7 +86,7 @@ void setBodyReflection(bool on) {
         ext::glActiveTextureARB(GL_TEXTURE0_ARB);
     }
     glEnable(GL_TEXTURE_2D);
-    if (ext::glUniform1fARB) ext::glUniform1fARB(lightUniforms.refInt, on ? 1.0f : 0.0f);
+    if (lightProgramBound()) ext::glUniform1fARB(lightUniforms.refInt, on ? 1.0f : 0.0f);
 }
 
 void loadCarModels() {

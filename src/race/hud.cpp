@@ -8,6 +8,7 @@
 
 #include "gfx/billboards.h"
 #include "gfx/render_targets.h"
+#include "gfx/screen_quads.h"
 #include "gfx/text.h"
 #include "gfx/texture.h"
 #include "platform/heading.h"
@@ -35,26 +36,12 @@ constexpr int NITRO_FRAME = 9, NITRO_FILL = 10;   // TGA textures
 // The countdown frame's longest step, in units of time factor.
 constexpr float COUNTDOWN_MAX_STEP = 9.5f;
 
-void quad(float x0, float y0, float x1, float y1, float s1 = 1.0f, float t1 = 1.0f) {
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0); glVertex2f(x0, y0);
-    glTexCoord2f(s1, 0); glVertex2f(x1, y0);
-    glTexCoord2f(s1, t1); glVertex2f(x1, y1);
-    glTexCoord2f(0, t1); glVertex2f(x0, y1);
-    glEnd();
-}
-
 // An image pair on one quad: the dark image multiplies, the light one adds.
 void imagePair(int darkSlot, int lightSlot, float x0, float y0, float x1, float y1) {
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_DST_COLOR, GL_ZERO);
-    glBindTexture(GL_TEXTURE_2D, textureSlots[darkSlot]);
-    quad(x0, y0, x1, y1);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glBindTexture(GL_TEXTURE_2D, textureSlots[lightSlot]);
-    quad(x0, y0, x1, y1);
+    drawMultiplyThenAdd(textureSlots[darkSlot], textureSlots[lightSlot], x0, y0, x1, y1);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
 }
@@ -63,15 +50,12 @@ void imagePair(int darkSlot, int lightSlot, float x0, float y0, float x1, float 
 // that was never made is left out; drawing texture 0 would paint it white.
 void drawPicture() {
     glDisable(GL_BLEND);
-    if (screenCopyTexture != 0) {
-        glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
-        quad(0, 0, 800, 600);
-    }
+    drawScreenCopy();
     if (glowTexture != 0) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
         glBindTexture(GL_TEXTURE_2D, glowTexture);
-        quad(0, 0, 800, 600);
+        drawTexturedRect(0, 0, 800, 600);
     }
     glDisable(GL_BLEND);
 }
@@ -107,7 +91,7 @@ void drawTurnIndicator(const RaceCar& car) {
     glBindTexture(GL_TEXTURE_2D, textureSlots[TURN_ARROW]);
     turnIndicatorAngle = stepTurnIndicatorAngle(turnIndicatorAngle, bend.bend, timeFactor);
     glRotatef(turnIndicatorAngle, 0, 0, 1);
-    quad(-48 - grow, -48 - grow, 48 + grow, 48 + grow);
+    drawTexturedRect(-48 - grow, -48 - grow, 48 + grow, 48 + grow);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glEnable(GL_LIGHTING);
@@ -124,9 +108,9 @@ void drawNitroBar(float nitro) {
     // The fill grows upward and shows the lower part of its image.
     const float fill = std::min(nitro * 0.01f, 1.0f);
     glBindTexture(GL_TEXTURE_2D, tgaTextures[NITRO_FILL].name);
-    quad(0, 0, 200, 200 * fill, 1, fill);
+    drawTexturedRect(0, 0, 200, 200 * fill, 1, fill);
     glBindTexture(GL_TEXTURE_2D, tgaTextures[NITRO_FRAME].name);
-    quad(0, 0, 200, 200);
+    drawTexturedRect(0, 0, 200, 200);
     glPopMatrix();
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -285,7 +269,7 @@ void drawCountdown() {
         glEnable(GL_BLEND);
         glColor4f(1, 1, 1, image.alpha);
         glBindTexture(GL_TEXTURE_2D, textureSlots[image.slot]);
-        quad(image.x0, image.y0, image.x1, image.y1);
+        drawTexturedRect(image.x0, image.y0, image.x1, image.y1);
         glColor4f(1, 1, 1, 1);
         glDisable(GL_BLEND);
     }

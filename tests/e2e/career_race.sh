@@ -13,14 +13,7 @@ if [ "${QUELLON_E2E_RACE:-}" != "1" ]; then
 fi
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/lib/menu_player.sh"
-[ -x "$build/quellon" ] || e2e_fail "no executable in $build"
-[ -d "$build/base" ] || e2e_fail "no data set in $build/base"
-for tool in Xvfb xdotool import; do command -v "$tool" >/dev/null || e2e_fail "needs $tool"; done
-
-work="$(mktemp -d)"
-trap 'xdotool keyup Up 2>/dev/null; cleanup_session; rm -rf "$work"' EXIT
-start_display
-prepare_game_folder "$build" "$work"
+open_session "$build" "xdotool keyup Up 2>/dev/null"
 
 # Which pixels of the HUD's speed ("%2i" in the large font at (727, 37) of
 # the 800 x 600 overlay, y upwards) are white text, as one string of 0 and 1.

@@ -8,14 +8,7 @@ set -uo pipefail
 build="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/lib/menu_player.sh"
-[ -x "$build/quellon" ] || e2e_fail "no executable in $build"
-[ -d "$build/base" ] || e2e_fail "no data set in $build/base"
-for tool in Xvfb xdotool import; do command -v "$tool" >/dev/null || e2e_fail "needs $tool"; done
-
-work="$(mktemp -d)"
-trap 'cleanup_session; rm -rf "$work"' EXIT
-start_display
-prepare_game_folder "$build" "$work"
+open_session "$build"
 
 # 1. Through the menus to a tuning package and back out through Quit.
 start_game "$build" "$work"

@@ -10,6 +10,9 @@ public:
     FakeClock() { platformSetClock([this] { return now_; }, FREQUENCY); }
     ~FakeClock() { platformSetClock(nullptr, 0); }
     void advanceMs(double ms) { now_ += int64_t(ms * 1000.0); }
+    // For a test that draws the same moment twice.
+    int64_t now() const { return now_; }
+    void setNow(int64_t now) { now_ = now; }
 
 private:
     int64_t now_ = 5000000;

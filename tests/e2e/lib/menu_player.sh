@@ -1,7 +1,7 @@
 # Plays the real game with the mouse and keyboard through xdotool, as a
 # player would, on an X display of its own (so no other test's window can
 # take the clicks). Sourced by the end-to-end scripts; they call
-# start_display, prepare_game_folder and start_game first.
+# open_session and start_game first.
 #
 # The menu screens are told apart by which of the five button rows show a
 # button: the centre of every button's icon is drawn opaque in the same
@@ -32,6 +32,20 @@ prepare_game_folder() {   # build work
   chmod +x "$2/bin/xdg-open"
   shot="$2/screen.rgb"
   game_out="$2/out"
+}
+
+# Checks the build and the tools, makes the work folder $work (removed at
+# exit, with the game and the display stopped and any extra clean-up given
+# run first), starts the display and lays out the game's folder.
+open_session() {   # build [extra clean-up command]
+  [ -x "$1/quellon" ] || e2e_fail "no executable in $1"
+  [ -d "$1/base" ] || e2e_fail "no data set in $1/base"
+  local tool
+  for tool in Xvfb xdotool import; do command -v "$tool" >/dev/null || e2e_fail "needs $tool"; done
+  work="$(mktemp -d)"
+  trap "${2:+$2; }cleanup_session; rm -rf '$work'" EXIT
+  start_display
+  prepare_game_folder "$1" "$work"
 }
 
 start_game() {   # build work

@@ -1,0 +1,30 @@
+#include "gfx/draw_shortcuts.h"
+
+#include <GL/gl.h>
+
+#include "gfx/gl_ext.h"
+#include "gfx/lean_programs.h"
+#include "gfx/shaders.h"
+
+bool drawShortcutsAllowed = true;
+
+bool bufferedGeometry() { return drawShortcutsAllowed && hasBufferObjects(); }
+
+bool depthPrePass() { return drawShortcutsAllowed && depthProgram != 0; }
+
+bool offscreenGlowPasses() { return drawShortcutsAllowed && hasFramebufferObjects(); }
+
+namespace {
+unsigned int programBeforeDepthOnly = 0;
+}
+
+void beginDepthOnly() {
+    programBeforeDepthOnly = boundProgram();
+    useProgram(depthProgram);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+}
+
+void endDepthOnly() {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    useProgram(programBeforeDepthOnly);
+}

@@ -1,0 +1,22 @@
+// The frame's shortcuts: ways of drawing the same picture for less work on a
+// software rasteriser. Static geometry kept in buffer objects with the parts
+// outside the view left out, a depth-only pass before the lit models so each
+// pixel is lit once, and the glow passes drawn off screen so that the back
+// buffer still holds the scene. They are used where the driver offers what
+// they need; switched off, every frame takes the plain path, which the
+// picture test compares them against.
+#pragma once
+
+// True unless a test switches the shortcuts off.
+extern bool drawShortcutsAllowed;
+
+// Static geometry in buffer objects, with view culling.
+bool bufferedGeometry();
+// The depth-only pass before the lit models.
+bool depthPrePass();
+// The glow passes in a frame buffer of their own.
+bool offscreenGlowPasses();
+
+// Draws with colour writes off: only the depth buffer changes. Pair with endDepthOnly.
+void beginDepthOnly();
+void endDepthOnly();

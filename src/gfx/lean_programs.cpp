@@ -1,0 +1,128 @@
+#include "gfx/lean_programs.h"
+
+#include <GL/gl.h>
+
+#include <cstring>
+
+#include "gfx/draw_shortcuts.h"
+#include "gfx/gl_ext.h"
+#include "gfx/shaders.h"
+
+unsigned int depthProgram = 0;
+
+namespace {
+
+const char* const VERTEX_FILE = "base/shaders/LightVS.glsl";
+const char* const FRAGMENT_FILE = "base/shaders/LightPS.glsl";
+const char* const DEPTH_ONLY_FRAGMENT = "#version 110\nvoid main() { gl_FragColor = vec4(0.0); }\n";
+
+// The Light program's uniforms, as the shader sources declare them.
+struct UniformSlot {
+    const char* name;
+    int components;
+    bool integer;
+};
+constexpr UniformSlot LIGHT_UNIFORMS[] = {
+    {"lightPos", 4, false},     {"light2Pos", 4, false},    {"light3Pos", 4, false},    {"light4Pos", 4, false},
+    {"light5Pos", 4, false},    {"lightColor", 4, false},   {"light2Color", 4, false},  {"light3Color", 4, false},
+    {"light4Color", 4, false},  {"light5Color", 4, false},  {"lightOri", 3, false},     {"light2Ori", 3, false},
+    {"light3Ori", 3, false},    {"light4Ori", 3, false},    {"lightFocus", 1, true},    {"light2Focus", 1, true},
+    {"light3Focus", 1, true},   {"light4Focus", 1, true},   {"ambientColor", 4, false}, {"matAmbient", 4, false},
+    {"matDiffuse", 4, false},   {"matSpecular", 4, false},  {"emissive", 4, false},     {"shininess", 1, false},
+    {"cameraPos", 3, false},    {"cameraOri", 3, false},    {"decal", 1, true},         {"decal2", 1, true},
+    {"RefInt", 1, false},
+};
+constexpr int UNIFORM_COUNT = int(sizeof LIGHT_UNIFORMS / sizeof LIGHT_UNIFORMS[0]);
+constexpr int MAT_SPECULAR = 21, SHININESS = 23, REF_INT = 28;
+
+// One uniform's value as raw words, floats or ints alike.
+struct Value {
+    uint32_t words[4] = {0, 0, 0, 0};
+    float asFloat(int i) const {
+        float f;
+        std::memcpy(&f, &words[i], sizeof f);
+        return f;
+    }
+};
+
+struct LeanBuild {
+    unsigned int program = 0;
+    int32_t locations[UNIFORM_COUNT];
+    Value sent[UNIFORM_COUNT];
+    bool sentOnce = false;
+};
+LeanBuild withoutReflection, withReflection;   // both without the highlights
+int32_t fullLocations[UNIFORM_COUNT];
+
+void lookUp(unsigned int program, int32_t* locations) {
+    for (int k = 0; k < UNIFORM_COUNT; ++k)
+        locations[k] = program ? ext::glGetUniformLocationARB(program, LIGHT_UNIFORMS[k].name) : -1;
+}
+
+void build(LeanBuild& lean, const char* defines) {
+    lean.program = buildProgramVariant(VERTEX_FILE, FRAGMENT_FILE, nullptr, defines);
+    lookUp(lean.program, lean.locations);
+    lean.sentOnce = false;
+}
+
+Value read(int k) {
+    Value v;
+    if (fullLocations[k] < 0) return v;
+    if (LIGHT_UNIFORMS[k].integer) {
+        GLint ints[4] = {0, 0, 0, 0};
+        ext::glGetUniformivARB(lightProgram, fullLocations[k], ints);
+        std::memcpy(v.words, ints, sizeof ints);
+    } else {
+        GLfloat floats[4] = {0, 0, 0, 0};
+        ext::glGetUniformfvARB(lightProgram, fullLocations[k], floats);
+        std::memcpy(v.words, floats, sizeof floats);
+    }
+    return v;
+}
+
+void send(int32_t location, const UniformSlot& slot, const Value& v) {
+    if (slot.integer) {
+        GLint i;
+        std::memcpy(&i, &v.words[0], sizeof i);
+        ext::glUniform1iARB(location, i);
+        return;
+    }
+    switch (slot.components) {
+        case 4: ext::glUniform4fARB(location, v.asFloat(0), v.asFloat(1), v.asFloat(2), v.asFloat(3)); break;
+        case 3: ext::glUniform3fARB(location, v.asFloat(0), v.asFloat(1), v.asFloat(2)); break;
+        default: ext::glUniform1fARB(location, v.asFloat(0)); break;
+    }
+}
+
+}  // namespace
+
+void buildLeanPrograms() {
+    depthProgram = buildProgramVariant(VERTEX_FILE, nullptr, DEPTH_ONLY_FRAGMENT, "");
+    build(withoutReflection, "#define LIGHT_HIGHLIGHTS 0\n#define LIGHT_REFLECTION 0\n");
+    build(withReflection, "#define LIGHT_HIGHLIGHTS 0\n");
+    lookUp(lightProgram, fullLocations);
+}
+
+bool beginLeanLightDraw() {
+    if (!drawShortcutsAllowed || !lightProgramBound() || !hasUniformReadBack()) return false;
+    Value values[UNIFORM_COUNT];
+    for (int k = 0; k < UNIFORM_COUNT; ++k) values[k] = read(k);
+    // Highlights show only with shininess and a specular colour.
+    const Value& specular = values[MAT_SPECULAR];
+    const bool specularColour = specular.asFloat(0) != 0.0f || specular.asFloat(1) != 0.0f || specular.asFloat(2) != 0.0f;
+    if (values[SHININESS].asFloat(0) > 0.0f && specularColour) return false;
+    LeanBuild& lean = values[REF_INT].asFloat(0) != 0.0f ? withReflection : withoutReflection;
+    if (!lean.program) return false;
+
+    ext::glUseProgramObjectARB(lean.program);
+    for (int k = 0; k < UNIFORM_COUNT; ++k) {
+        if (lean.locations[k] < 0) continue;
+        if (lean.sentOnce && std::memcmp(&lean.sent[k], &values[k], sizeof(Value)) == 0) continue;
+        send(lean.locations[k], LIGHT_UNIFORMS[k], values[k]);
+        lean.sent[k] = values[k];
+    }
+    lean.sentOnce = true;
+    return true;
+}
+
+void endLeanLightDraw() { ext::glUseProgramObjectARB(lightProgram); }

@@ -1,0 +1,20 @@
+// Lean builds of the Light program, for the frame's shortcuts. A software
+// rasteriser pays for every instruction at every pixel, so these leave out
+// what adds nothing: a depth-only build for the depth pre-pass (the Light
+// program's own vertex program, so every depth comes out the same), and builds
+// without the highlights (a material without shininess has none) and, for
+// RefInt 0, without the reflection. The game binds lightProgram as always;
+// a model drawn with it switches to the lean build its uniforms allow, with
+// their values copied over, and back.
+#pragma once
+
+extern unsigned int depthProgram;   // 0 when it did not build
+
+// Builds them, after the three programs of the set-up; any that fails is left out.
+void buildLeanPrograms();
+
+// With the Light program bound and the shortcuts on: binds the lean build
+// that draws the same picture for the Light program's present uniforms and
+// returns true; endLeanLightDraw then binds the Light program again.
+bool beginLeanLightDraw();
+void endLeanLightDraw();

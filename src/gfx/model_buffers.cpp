@@ -1,0 +1,272 @@
+#include "gfx/model_buffers.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <unordered_map>
+
+#include "gfx/gl_ext.h"
+#include "gfx/model.h"
+
+namespace {
+
+// Parts of a large model: squares of this size on the ground plane. A
+// triangle wider than a square makes a part of its own, so that it does not
+// stretch its square's box over half the city.
+constexpr float PART_SIZE = 64.0f;
+constexpr int MAX_PARTS = 1 << 16;
+
+struct BufferedVertex {
+    float position[3];
+    float normal[3];
+    float st[2];
+};
+static_assert(sizeof(BufferedVertex) == 32);
+
+using VertexKey = std::array<uint32_t, 8>;
+
+struct VertexKeyHash {
+    size_t operator()(const VertexKey& key) const {
+        uint64_t h = 1469598103934665603ull;
+        for (uint32_t word : key) h = (h ^ word) * 1099511628211ull;
+        return size_t(h);
+    }
+};
+
+VertexKey keyOf(const BufferedVertex& v) {
+    VertexKey key;
+    std::memcpy(key.data(), &v, sizeof v);
+    return key;
+}
+
+BoundingBox emptyBox() {
+    BoundingBox box;
+    for (int a = 0; a < 3; ++a) {
+        box.low[a] = INFINITY;
+        box.high[a] = -INFINITY;
+    }
+    return box;
+}
+
+void grow(BoundingBox& box, const float* p) {
+    for (int a = 0; a < 3; ++a) {
+        box.low[a] = std::min(box.low[a], p[a]);
+        box.high[a] = std::max(box.high[a], p[a]);
+    }
+}
+
+void grow(BoundingBox& box, const BoundingBox& other) {
+    grow(box, other.low);
+    grow(box, other.high);
+}
+
+// Which part each triangle entry belongs to: one part for a small model,
+// squares of the ground plane for a large one.
+void divideIntoParts(ModelBuffers& b, const std::vector<BoundingBox>& entryBoxes) {
+    const size_t entries = entryBoxes.size();
+    b.partOf.assign(entries, 0);
+    b.parts.clear();
+    const float width = b.whole.high[0] - b.whole.low[0], depth = b.whole.high[2] - b.whole.low[2];
+    if (!(width > 2 * PART_SIZE || depth > 2 * PART_SIZE)) {
+        b.parts.push_back(b.whole);
+        return;
+    }
+    const int columns = int(std::ceil(width / PART_SIZE)) + 1;
+    std::unordered_map<int64_t, uint32_t> partOfSquare;
+    for (size_t e = 0; e < entries; ++e) {
+        const BoundingBox& box = entryBoxes[e];
+        const bool wide = box.high[0] - box.low[0] > PART_SIZE || box.high[2] - box.low[2] > PART_SIZE;
+        int64_t key;
+        if (wide || b.parts.size() >= size_t(MAX_PARTS)) {
+            key = -1 - int64_t(e);   // a part of its own
+        } else {
+            const float cx = 0.5f * (box.low[0] + box.high[0]) - b.whole.low[0];
+            const float cz = 0.5f * (box.low[2] + box.high[2]) - b.whole.low[2];
+            key = int64_t(std::floor(cz / PART_SIZE)) * columns + int64_t(std::floor(cx / PART_SIZE));
+        }
+        auto found = partOfSquare.find(key);
+        uint32_t part;
+        if (found == partOfSquare.end()) {
+            if (b.parts.size() >= size_t(MAX_PARTS)) {
+                // Past the limit everything else shares the last part, which then covers it all.
+                part = uint32_t(b.parts.size() - 1);
+            } else {
+                part = uint32_t(b.parts.size());
+                b.parts.push_back(emptyBox());
+            }
+            partOfSquare.emplace(key, part);
+        } else {
+            part = found->second;
+        }
+        b.partOf[e] = part;
+        grow(b.parts[part], box);
+    }
+}
+
+}  // namespace
+
+ModelBuffers* makeModelBuffers(const MeshModel& model) {
+    if (!hasBufferObjects()) return nullptr;
+    auto* b = new ModelBuffers();
+    b->madeFrom = {model.vertices, model.triangles, model.meshes};
+    b->madeFromCounts = {model.vertexCount, model.triangleCount, model.meshCount};
+    std::vector<BufferedVertex> vertices;
+    std::unordered_map<VertexKey, uint32_t, VertexKeyHash> indexOf;
+    std::vector<BoundingBox> entryBoxes;
+    b->whole = emptyBox();
+    b->meshFirst.push_back(0);
+    for (int32_t i = 0; i < model.meshCount; ++i) {
+        const Mesh& mesh = model.meshes[i];
+        uint32_t lowest = UINT32_MAX, highest = 0;
+        for (int32_t k = 0; k < mesh.triangleCount; ++k) {
+            const Triangle& triangle = model.triangles[mesh.triangleIndices[k]];
+            BoundingBox box = emptyBox();
+            for (int c = 0; c < 3; ++c) {
+                BufferedVertex v;
+                const float* position = model.vertices[triangle.vertexIndices[c]].position;
+                std::memcpy(v.position, position, sizeof v.position);
+                std::memcpy(v.normal, triangle.normals[c], sizeof v.normal);
+                v.st[0] = triangle.s[c];
+                v.st[1] = triangle.t[c];
+                auto [at, added] = indexOf.emplace(keyOf(v), uint32_t(vertices.size()));
+                if (added) vertices.push_back(v);
+                b->corners.push_back(at->second);
+                lowest = std::min(lowest, at->second);
+                highest = std::max(highest, at->second);
+                grow(box, position);
+            }
+            entryBoxes.push_back(box);
+            grow(b->whole, box);
+            // What immediate mode would leave current after this corner.
+            b->hasLastCorner = true;
+            std::memcpy(b->lastNormal, triangle.normals[2], sizeof b->lastNormal);
+            b->lastTexCoord[0] = triangle.s[2];
+            b->lastTexCoord[1] = triangle.t[2];
+        }
+        b->meshFirst.push_back(int32_t(entryBoxes.size()));
+        b->meshLowest.push_back(lowest == UINT32_MAX ? 0 : lowest);
+        b->meshHighest.push_back(highest);
+    }
+    divideIntoParts(*b, entryBoxes);
+    b->vertexCount = uint32_t(vertices.size());
+
+    ext::glGenBuffersARB(1, &b->vertexBuffer);
+    ext::glBindBufferARB(GL_ARRAY_BUFFER_ARB, b->vertexBuffer);
+    ext::glBufferDataARB(GL_ARRAY_BUFFER_ARB, GLsizeiptrARB(vertices.size() * sizeof(BufferedVertex)),
+                         vertices.empty() ? nullptr : vertices.data(), GL_STATIC_DRAW_ARB);
+    ext::glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+    return b;
+}
+
+bool madeFrom(const ModelBuffers& buffers, const MeshModel& model) {
+    return buffers.madeFrom == std::array<const void*, 3>{model.vertices, model.triangles, model.meshes} &&
+           buffers.madeFromCounts == std::array<int32_t, 3>{model.vertexCount, model.triangleCount, model.meshCount};
+}
+
+void freeModelBuffers(ModelBuffers* buffers) {
+    if (!buffers) return;
+    if (buffers->vertexBuffer && ext::glDeleteBuffersARB) ext::glDeleteBuffersARB(1, &buffers->vertexBuffer);
+    delete buffers;
+}
+
+ViewPlanes currentViewPlanes() {
+    float projection[16], modelview[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    // Clip = projection x modelview x object; rows of that product give the planes.
+    double clip[4][4];   // [row][column]
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            double sum = 0;
+            for (int k = 0; k < 4; ++k) sum += double(projection[k * 4 + r]) * double(modelview[c * 4 + k]);
+            clip[r][c] = sum;
+        }
+    ViewPlanes view;
+    for (int axis = 0; axis < 3; ++axis)
+        for (int side = 0; side < 2; ++side) {
+            double* plane = view.plane[axis * 2 + side];
+            const double sign = side == 0 ? 1.0 : -1.0;   // w + x >= 0, then w - x >= 0
+            for (int c = 0; c < 4; ++c) plane[c] = clip[3][c] + sign * clip[axis][c];
+        }
+    return view;
+}
+
+bool mayBeInView(const ViewPlanes& view, const BoundingBox& box) {
+    if (!(box.low[0] <= box.high[0])) return false;   // empty (or not a number): nothing to draw
+    for (const auto& plane : view.plane) {
+        double nearest = plane[3], scale = std::fabs(plane[3]);
+        for (int a = 0; a < 3; ++a) {
+            const double corner = plane[a] > 0 ? box.high[a] : box.low[a];
+            nearest += plane[a] * corner;
+            scale += std::fabs(plane[a]) * std::max(std::fabs(box.low[a]), std::fabs(box.high[a]));
+        }
+        // Well clear of the plane, beyond what rounding in the driver could move a vertex.
+        if (nearest < -1e-4 * scale - 1e-6) return false;
+    }
+    return true;
+}
+
+void drawModelBuffers(const MeshModel& model, ModelBuffers& b) {
+    const ViewPlanes view = currentViewPlanes();
+    const bool anyInView = mayBeInView(view, b.whole);
+    bool allInView = anyInView;
+    b.partInView.assign(b.parts.size(), 0);
+    if (anyInView) {
+        for (size_t p = 0; p < b.parts.size(); ++p) {
+            b.partInView[p] = b.parts.size() == 1 || mayBeInView(view, b.parts[p]);
+            allInView = allInView && b.partInView[p];
+        }
+    }
+
+    if (anyInView) {
+        ext::glBindBufferARB(GL_ARRAY_BUFFER_ARB, b.vertexBuffer);
+        if (ext::glClientActiveTextureARB) ext::glClientActiveTextureARB(GL_TEXTURE0_ARB);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glVertexPointer(3, GL_FLOAT, sizeof(BufferedVertex), reinterpret_cast<const void*>(offsetof(BufferedVertex, position)));
+        glNormalPointer(GL_FLOAT, sizeof(BufferedVertex), reinterpret_cast<const void*>(offsetof(BufferedVertex, normal)));
+        glTexCoordPointer(2, GL_FLOAT, sizeof(BufferedVertex), reinterpret_cast<const void*>(offsetof(BufferedVertex, st)));
+    }
+    for (int32_t i = 0; i < model.meshCount; ++i) {
+        const Mesh& mesh = model.meshes[i];
+        const int32_t m = mesh.materialIndex;
+        const Material* material = (m >= 0 && m < model.materialCount) ? &model.materials[m] : nullptr;
+        // The texture state changes for every mesh, drawn or not, as the plain drawing leaves it.
+        if (material && material->texture != 0) {
+            glBindTexture(GL_TEXTURE_2D, material->texture);
+            glEnable(GL_TEXTURE_2D);
+        } else {
+            glDisable(GL_TEXTURE_2D);
+        }
+        const int32_t first = b.meshFirst[size_t(i)], end = b.meshFirst[size_t(i) + 1];
+        if (!anyInView || first == end) continue;
+        const uint32_t* indices = b.corners.data() + 3 * size_t(first);
+        size_t count = 3 * size_t(end - first);
+        if (!allInView) {
+            b.drawn.clear();
+            for (int32_t e = first; e < end; ++e)
+                if (b.partInView[b.partOf[size_t(e)]])
+                    b.drawn.insert(b.drawn.end(), b.corners.begin() + 3 * e, b.corners.begin() + 3 * e + 3);
+            indices = b.drawn.data();
+            count = b.drawn.size();
+        }
+        if (count > 0)
+            glDrawRangeElements(GL_TRIANGLES, b.meshLowest[size_t(i)], b.meshHighest[size_t(i)], GLsizei(count),
+                                GL_UNSIGNED_INT, indices);
+    }
+    if (anyInView) {
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        ext::glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+    }
+    if (b.hasLastCorner) {
+        glNormal3fv(b.lastNormal);
+        glTexCoord2f(b.lastTexCoord[0], b.lastTexCoord[1]);
+    }
+}

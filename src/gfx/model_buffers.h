@@ -1,0 +1,53 @@
+// A model's static geometry in a buffer object, for MeshModel::draw: the same
+// triangles in the same order, mesh by mesh, with the parts of the model that
+// lie wholly outside the current view left out (they would give no pixel).
+// Made on the model's first buffered draw and freed with the model.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class MeshModel;
+
+struct BoundingBox {
+    float low[3];
+    float high[3];
+};
+
+struct ModelBuffers {
+    // The model's arrays they were made from: made anew when those change.
+    std::array<const void*, 3> madeFrom{};
+    std::array<int32_t, 3> madeFromCounts{};
+    unsigned int vertexBuffer = 0;
+    uint32_t vertexCount = 0;            // distinct (position, normal, s, t) corners
+    std::vector<uint32_t> corners;       // three vertex indices per triangle entry, meshes in order
+    std::vector<int32_t> meshFirst;      // each mesh's first triangle entry, then the total
+    std::vector<uint32_t> meshLowest;    // each mesh's lowest and highest vertex index
+    std::vector<uint32_t> meshHighest;
+    std::vector<uint32_t> partOf;        // the part of each triangle entry
+    std::vector<BoundingBox> parts;
+    BoundingBox whole{};
+    bool hasLastCorner = false;          // what the last corner sent leaves current
+    float lastNormal[3] = {0, 0, 0};
+    float lastTexCoord[2] = {0, 0};
+    // Scratch of a draw.
+    std::vector<uint8_t> partInView;
+    std::vector<uint32_t> drawn;
+};
+
+// Builds the buffers from the model's arrays; null when the driver has no buffer objects.
+ModelBuffers* makeModelBuffers(const MeshModel& model);
+// Whether they were made from the model's present arrays.
+bool madeFrom(const ModelBuffers& buffers, const MeshModel& model);
+void freeModelBuffers(ModelBuffers* buffers);
+
+// The six planes of the current projection times modelview, in the model's space.
+struct ViewPlanes {
+    double plane[6][4];
+};
+ViewPlanes currentViewPlanes();
+// False only when the box lies wholly outside one of the planes (with a margin for rounding).
+bool mayBeInView(const ViewPlanes& view, const BoundingBox& box);
+
+// Draws the model from its buffers as MeshModel::draw(false) draws it.
+void drawModelBuffers(const MeshModel& model, ModelBuffers& buffers);
