@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "null_sound.h"
 #include "app/frame.h"
 #include "app/window.h"
 #include "audio/game_sounds.h"
@@ -33,10 +34,7 @@ class FrameDispatch : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test starts Xvfb)";
-        device = alcOpenDevice(nullptr);
-        if (!device) GTEST_SKIP() << "no OpenAL device";
-        context = alcCreateContext(device, nullptr);
-        alcMakeContextCurrent(context);
+        if (!sound.open()) GTEST_SKIP() << "no OpenAL device";
         platformSetMessageBoxSink([this](const MessageBoxRecord& box) {
             boxes.push_back(box);
             return int(AnswerOk);
@@ -56,13 +54,11 @@ protected:
             gameState = 1;
             endRace();
         }
-        if (context) {
+        if (sound.isOpen()) {
             menuClickSound.release();
             menuHoverSound.release();
             menuClickSound = menuHoverSound = SoundEffect{};
-            alcMakeContextCurrent(nullptr);
-            alcDestroyContext(context);
-            alcCloseDevice(device);
+            sound.close();
         }
         closeGameWindow();
         cwd.reset();
@@ -93,8 +89,7 @@ protected:
     }
 
     FakeClock clock;   // before the window: the frame timer starts on it
-    ALCdevice* device = nullptr;
-    ALCcontext* context = nullptr;
+    NullSoundDevice sound;
     std::unique_ptr<ScopedWorkingDir> cwd;
     std::vector<MessageBoxRecord> boxes;
 };

@@ -106,12 +106,7 @@ void MenuTest::SetUp() {
         ASSERT_TRUE(window_);
     }
 
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    device_ = alcOpenDevice(nullptr);
-    ASSERT_NE(device_, nullptr) << "no sound device on the null driver";
-    context_ = alcCreateContext(device_, nullptr);
-    ASSERT_NE(context_, nullptr);
-    alcMakeContextCurrent(context_);
+    ASSERT_TRUE(sound_.open()) << "no sound device on the null driver";
     for (const LoadedSound& sound : loadedSounds) sound.effect->load(sound.file, sound.looped);
     menuMusic.open("base/music/menu.ogg", true, true);
 
@@ -135,13 +130,7 @@ void MenuTest::TearDown() {
     for (const LoadedSound& sound : loadedSounds) sound.effect->release();
     menuMusic.release();
     raceMusic.release();
-    if (context_) {
-        alcMakeContextCurrent(nullptr);
-        alcDestroyContext(context_);
-    }
-    if (device_) alcCloseDevice(device_);
-    context_ = nullptr;
-    device_ = nullptr;
+    sound_.close();
     if (window_) {
         if (needs_ == Needs::Drawing) {
             closeGameWindow();

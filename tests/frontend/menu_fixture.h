@@ -5,6 +5,7 @@
 // build tree. Races need a GL context (the city's textures) and the drawing
 // tests the game's own window, which the fixture opens on request.
 #pragma once
+#include "null_sound.h"
 #include <AL/alc.h>
 #include <gtest/gtest.h>
 
@@ -46,8 +47,7 @@ private:
     Needs needs_;
     TempDir dir_;
     std::unique_ptr<ScopedWorkingDir> cwd_;
-    ALCdevice* device_ = nullptr;
-    ALCcontext* context_ = nullptr;
+    NullSoundDevice sound_;
     bool window_ = false;
 };
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "null_sound.h"
 #include "driving_world.h"
 #include "race/camera.h"
 #include "race/lifecycle.h"
@@ -164,10 +165,8 @@ TEST_F(RaceCamera, OrbitsTheCarAfterTheFinish) {
 }
 
 TEST_F(RaceCamera, SetsTheListenerBehindAndAboveTheCar) {
-    ALCdevice* device = alcOpenDevice(nullptr);
-    if (!device) GTEST_SKIP() << "no OpenAL device";
-    ALCcontext* context = alcCreateContext(device, nullptr);
-    alcMakeContextCurrent(context);
+    NullSoundDevice sound;
+    if (!sound.open()) GTEST_SKIP() << "no OpenAL device";
 
     cameraHeading = {1.0f, 0.0f};
     raceCars[0].body->setVelocity(makePhysVector3(20, 0, 0));
@@ -192,10 +191,6 @@ TEST_F(RaceCamera, SetsTheListenerBehindAndAboveTheCar) {
     updateRaceCamera(0);
     alGetListenerfv(AL_ORIENTATION, orientation);
     EXPECT_NEAR(orientation[1], -1.0f, 1e-6f);
-
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(context);
-    alcCloseDevice(device);
 }
 
 }  // namespace

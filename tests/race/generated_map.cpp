@@ -51,12 +51,7 @@ void GeneratedMapTest::SetUp() {
         ASSERT_TRUE(platformMakeCurrent(true));
     }
 
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    device_ = alcOpenDevice(nullptr);
-    ASSERT_NE(device_, nullptr) << "no sound device on the null driver";
-    context_ = alcCreateContext(device_, nullptr);
-    ASSERT_NE(context_, nullptr);
-    alcMakeContextCurrent(context_);
+    ASSERT_TRUE(sound_.open()) << "no sound device on the null driver";
 }
 
 void GeneratedMapTest::TearDown() {
@@ -64,13 +59,7 @@ void GeneratedMapTest::TearDown() {
         gameState = 1;
         endRace();
     }
-    if (context_) {
-        alcMakeContextCurrent(nullptr);
-        alcDestroyContext(context_);
-    }
-    if (device_) alcCloseDevice(device_);
-    context_ = nullptr;
-    device_ = nullptr;
+    sound_.close();
     if (windowOpen_) {
         if (gameWindow_) {
             closeGameWindow();

@@ -6,6 +6,7 @@
 // headless races, the game's own window for the drawn ones), a device on the
 // null driver, and a sink that answers every box and fails the test with it.
 #pragma once
+#include "null_sound.h"
 #include <AL/alc.h>
 #include <gtest/gtest.h>
 
@@ -40,8 +41,7 @@ private:
     bool gameWindow_;
     bool windowOpen_ = false;
     std::unique_ptr<ScopedWorkingDir> cwd_;
-    ALCdevice* device_ = nullptr;
-    ALCcontext* context_ = nullptr;
+    NullSoundDevice sound_;
 };
 
 // Where the race frame's chase camera (as the frame leaves it for the

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "null_sound.h"
 #include "app/window.h"
 #include "models_support.h"
 #include "platform/platform.h"
@@ -35,10 +36,8 @@ TEST(ModelsDrive, ComputerCarsLapTheCoursesNoMenuStarts) {
         return int(AnswerOk);
     });
     ASSERT_TRUE(openGameWindow("Quellon", 800, 600, 32, false, 24));
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    ALCdevice* device = alcOpenDevice(nullptr);
-    ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
-    alcMakeContextCurrent(context);
+    NullSoundDevice sound;
+    sound.open();
 
     for (int map = 16; map <= 20; ++map) {
         SCOPED_TRACE("map " + std::to_string(map));
@@ -74,9 +73,7 @@ TEST(ModelsDrive, ComputerCarsLapTheCoursesNoMenuStarts) {
         endRace();
     }
 
-    alcMakeContextCurrent(nullptr);
-    if (context) alcDestroyContext(context);
-    if (device) alcCloseDevice(device);
+    sound.close();
     closeGameWindow();
     platformSetMessageBoxSink(nullptr);
     for (const MessageBoxRecord& box : boxes) ADD_FAILURE() << box.caption << ": " << box.text;
