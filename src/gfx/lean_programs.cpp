@@ -54,8 +54,8 @@ struct LeanBuild {
     Value sent[UNIFORM_COUNT];
     bool sentOnce = false;
 };
-// All without the highlights, with unit spot axes: [with the reflection][for four spots of focus 5].
-LeanBuild leanBuilds[2][2];
+// All with unit spot axes: [with the highlights][with the reflection][for four spots of focus 5].
+LeanBuild leanBuilds[2][2][2];
 int32_t fullLocations[UNIFORM_COUNT];
 
 void lookUp(unsigned int program, int32_t* locations) {
@@ -112,13 +112,15 @@ void send(int32_t location, const UniformSlot& slot, const Value& v) {
 
 void buildLeanPrograms() {
     depthProgram = buildProgramVariant(VERTEX_FILE, nullptr, DEPTH_ONLY_FRAGMENT, "");
-    for (int reflection = 0; reflection < 2; ++reflection)
-        for (int focusFive = 0; focusFive < 2; ++focusFive) {
-            std::string defines = "#define LIGHT_HIGHLIGHTS 0\n#define LIGHT_UNIT_AXES 1\n";
-            if (!reflection) defines += "#define LIGHT_REFLECTION 0\n";
-            if (focusFive) defines += "#define LIGHT_FOCUS 5\n";
-            build(leanBuilds[reflection][focusFive], defines.c_str());
-        }
+    for (int highlights = 0; highlights < 2; ++highlights)
+        for (int reflection = 0; reflection < 2; ++reflection)
+            for (int focusFive = 0; focusFive < 2; ++focusFive) {
+                std::string defines = "#define LIGHT_UNIT_AXES 1\n";
+                if (!highlights) defines += "#define LIGHT_HIGHLIGHTS 0\n";
+                if (!reflection) defines += "#define LIGHT_REFLECTION 0\n";
+                if (focusFive) defines += "#define LIGHT_FOCUS 5\n";
+                build(leanBuilds[highlights][reflection][focusFive], defines.c_str());
+            }
     lookUp(lightProgram, fullLocations);
 }
 
@@ -129,11 +131,12 @@ bool beginLeanLightDraw() {
     // Highlights show only with shininess and a specular colour.
     const Value& specular = values[MAT_SPECULAR];
     const bool specularColour = specular.asFloat(0) != 0.0f || specular.asFloat(1) != 0.0f || specular.asFloat(2) != 0.0f;
-    if (values[SHININESS].asFloat(0) > 0.0f && specularColour) return false;
+    const bool highlights = values[SHININESS].asFloat(0) > 0.0f && specularColour;
+    const bool reflection = values[REF_INT].asFloat(0) != 0.0f;
     bool focusFive = true;
     for (int k = 0; k < SPOTS; ++k) focusFive = focusFive && values[FIRST_SPOT_FOCUS + k].words[0] == 5;
-    LeanBuild* lean = &leanBuilds[values[REF_INT].asFloat(0) != 0.0f][focusFive];
-    if (!lean->program) lean = &leanBuilds[values[REF_INT].asFloat(0) != 0.0f][0];
+    LeanBuild* lean = &leanBuilds[highlights][reflection][focusFive];
+    if (!lean->program) lean = &leanBuilds[highlights][reflection][0];
     if (!lean->program) return false;
     for (int k = 0; k < SPOTS; ++k) values[FIRST_SPOT_AXIS + k] = unitAxis(values[FIRST_SPOT_AXIS + k]);
 
