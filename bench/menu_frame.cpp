@@ -47,33 +47,31 @@ bool openMenus() {
     return true;
 }
 
-void BM_MenuFrame(benchmark::State& state) {
-    if (!openMenus()) {
-        state.SkipWithError("no game window");
-        return;
-    }
-    gameState = int(state.range(0));
-    // As the main loop runs it: the frame, then the swap.
-    for (auto _ : state) {
-        runFrame();
-        platformSwapBuffers();
-        glFinish();
-    }
-}
-BENCHMARK(BM_MenuFrame)->Arg(3)->Arg(1)->Arg(2)->Arg(21)->Arg(29)->Arg(5)->Unit(benchmark::kMillisecond);
-
+// As the main loop runs it: the frame, then the swap.
 void menuFrame() {
     runFrame();
     platformSwapBuffers();
     glFinish();
 }
 
-void BM_MenuFrameShortcutsOnAndOff(benchmark::State& state) {
+// The menus open on the benchmark's screen (its argument); false, with the run skipped, without a window.
+bool openOnScreen(benchmark::State& state) {
     if (!openMenus()) {
         state.SkipWithError("no game window");
-        return;
+        return false;
     }
     gameState = int(state.range(0));
+    return true;
+}
+
+void BM_MenuFrame(benchmark::State& state) {
+    if (!openOnScreen(state)) return;
+    for (auto _ : state) menuFrame();
+}
+BENCHMARK(BM_MenuFrame)->Arg(3)->Arg(1)->Arg(2)->Arg(21)->Arg(29)->Arg(5)->Unit(benchmark::kMillisecond);
+
+void BM_MenuFrameShortcutsOnAndOff(benchmark::State& state) {
+    if (!openOnScreen(state)) return;
     for (auto _ : state) {
         const int timed = bench::timedFrames();
         for (int f = 0; f < timed / 9; ++f) menuFrame();
