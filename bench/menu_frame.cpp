@@ -4,6 +4,10 @@
 // argument is the game state; 3 is no screen at all (the frame's clear, the
 // composite of the background textures and the cursor), the cost of a menu
 // frame before there were screens to draw.
+//
+// BM_MenuFrameShortcutsOnAndOff draws the garage screens with the frame's
+// shortcuts on and off in turn, so that both see the same load of the machine,
+// and reports what each frame cost (frames a second, CPU of every thread).
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
@@ -14,6 +18,8 @@
 
 #include "app/frame.h"
 #include "app/window.h"
+#include "frame_costs.h"
+#include "gfx/draw_shortcuts.h"
 #include "platform/platform.h"
 #include "state/game_state.h"
 #include "state/settings.h"
@@ -41,19 +47,44 @@ bool openMenus() {
     return true;
 }
 
-void BM_MenuFrame(benchmark::State& state) {
+// As the main loop runs it: the frame, then the swap.
+void menuFrame() {
+    runFrame();
+    platformSwapBuffers();
+    glFinish();
+}
+
+// The menus open on the benchmark's screen (its argument); false, with the run skipped, without a window.
+bool openOnScreen(benchmark::State& state) {
     if (!openMenus()) {
         state.SkipWithError("no game window");
-        return;
+        return false;
     }
     gameState = int(state.range(0));
-    // As the main loop runs it: the frame, then the swap.
-    for (auto _ : state) {
-        runFrame();
-        platformSwapBuffers();
-        glFinish();
-    }
+    return true;
+}
+
+void BM_MenuFrame(benchmark::State& state) {
+    if (!openOnScreen(state)) return;
+    for (auto _ : state) menuFrame();
 }
 BENCHMARK(BM_MenuFrame)->Arg(3)->Arg(1)->Arg(2)->Arg(21)->Arg(29)->Arg(5)->Unit(benchmark::kMillisecond);
+
+void BM_MenuFrameShortcutsOnAndOff(benchmark::State& state) {
+    if (!openOnScreen(state)) return;
+    for (auto _ : state) {
+        const int timed = bench::timedFrames();
+        for (int f = 0; f < timed / 9; ++f) menuFrame();
+        bench::FrameCosts on, off;
+        for (int f = 0; f < 2 * timed; ++f) {
+            drawShortcutsAllowed = f % 2 == 0;
+            (drawShortcutsAllowed ? on : off).add(bench::timedFrame(menuFrame));
+        }
+        drawShortcutsAllowed = true;
+        on.report(state, "_on");
+        off.report(state, "_off");
+    }
+}
+BENCHMARK(BM_MenuFrameShortcutsOnAndOff)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

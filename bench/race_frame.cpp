@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/frame.h"
+#include "frame_costs.h"
 #include "app/window.h"
 #include "gfx/draw_shortcuts.h"
 #include "gfx/texture.h"
@@ -42,22 +43,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// The frame counts, shorter through QUELLON_BENCH_FRAMES (timed frames; the
-// warm-up and the per-pass frames are a ninth of them) for a quick look.
-int timedFrames() {
-    const char* value = std::getenv("QUELLON_BENCH_FRAMES");
-    const int frames = value ? std::atoi(value) : 0;
-    return frames > 0 ? frames : 900;
-}
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const size_t i = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
-    return values[i];
-}
+using namespace bench;
 
 // The game's window and data, made once for every run of the process.
 bool openGame() {
@@ -102,55 +88,6 @@ void frame() {
     runFrame();
     platformSwapBuffers();
 }
-
-// CPU time of the whole process (every Mesa thread), in milliseconds.
-double processCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
-}
-
-// CPU time of the calling thread alone: the driver's vertex work and binning
-// run here, the pixels on its worker threads.
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
-}
-
-// One frame and its swap: frames a second, CPU of all threads and of this one.
-struct FrameCost {
-    double fps, cpuMs, mainCpuMs;
-};
-
-FrameCost timedFrame() {
-    const Clock::time_point start = Clock::now();
-    const double cpu = processCpuMs(), main = threadCpuMs();
-    frame();
-    return {1.0 / std::chrono::duration<double>(Clock::now() - start).count(), processCpuMs() - cpu,
-            threadCpuMs() - main};
-}
-
-struct FrameCosts {
-    std::vector<double> fps, cpuMs, mainCpuMs;
-    double wallMs = 0;
-    void add(const FrameCost& c) {
-        fps.push_back(c.fps);
-        cpuMs.push_back(c.cpuMs);
-        mainCpuMs.push_back(c.mainCpuMs);
-        wallMs += 1000.0 / c.fps;
-    }
-    void report(benchmark::State& state, const std::string& suffix) const {
-        double cpu = 0;
-        for (double ms : cpuMs) cpu += ms;
-        state.counters["fps_median" + suffix] = percentile(fps, 0.5);
-        state.counters["fps_p5" + suffix] = percentile(fps, 0.05);
-        state.counters["fps_p95" + suffix] = percentile(fps, 0.95);
-        state.counters["cpu_cores" + suffix] = wallMs > 0 ? cpu / wallMs : 0;
-        state.counters["cpu_ms_per_frame" + suffix] = percentile(cpuMs, 0.5);
-        state.counters["cpu_ms_main_thread_per_frame" + suffix] = percentile(mainCpuMs, 0.5);
-    }
-};
 
 // Per-pass times of one frame, in milliseconds, filled through the frame's
 // hook: wall time, and the CPU time of all threads (the work, whatever share
@@ -221,7 +158,7 @@ void BM_RaceFrame(benchmark::State& state) {
         const int timed = timedFrames(), few = std::max(1, timed / 9);
         for (int f = 0; f < few; ++f) frame();
         FrameCosts costs;
-        for (int f = 0; f < timed; ++f) costs.add(timedFrame());
+        for (int f = 0; f < timed; ++f) costs.add(timedFrame(frame));
         costs.report(state, "");
         timePasses(state, few, "");
     }
@@ -237,7 +174,7 @@ void BM_RaceFrameShortcutsOnAndOff(benchmark::State& state) {
         FrameCosts on, off;
         for (int f = 0; f < 2 * timed; ++f) {
             drawShortcutsAllowed = f % 2 == 0;
-            (drawShortcutsAllowed ? on : off).add(timedFrame());
+            (drawShortcutsAllowed ? on : off).add(timedFrame(frame));
         }
         on.report(state, "_on");
         off.report(state, "_off");

@@ -6,13 +6,22 @@
 // The game also builds lean forms of this program that leave out a term its
 // uniforms of the moment make zero, since a software rasteriser pays for every
 // instruction of every pixel: LIGHT_HIGHLIGHTS 0 for a material without
-// shininess, LIGHT_REFLECTION 0 for RefInt 0. The full form has both.
+// shininess, LIGHT_REFLECTION 0 for RefInt 0. The full form has both. The
+// lean forms also take the spot axes already of unit length (LIGHT_UNIT_AXES
+// 1), and LIGHT_FOCUS 5 is the form for four spots of focus 5, whose cone
+// power of 3.5 is three products and a square root.
 
 #ifndef LIGHT_HIGHLIGHTS
 #define LIGHT_HIGHLIGHTS 1
 #endif
 #ifndef LIGHT_REFLECTION
 #define LIGHT_REFLECTION 1
+#endif
+#ifndef LIGHT_UNIT_AXES
+#define LIGHT_UNIT_AXES 0
+#endif
+#ifndef LIGHT_FOCUS
+#define LIGHT_FOCUS 0
 #endif
 
 uniform vec4 lightPos;
@@ -72,10 +81,18 @@ vec3 toSpotLight(vec4 position, out float d) {
 }
 
 float spotStrength(vec3 direction, int focus, vec3 l, float d) {
+#if LIGHT_UNIT_AXES
+    vec3 axis = direction;
+#else
     float axisLength = length(direction);
     vec3 axis = axisLength > 0.0 ? direction / axisLength : vec3(0.0, -1.0, 0.0);
+#endif
     float cone = max(dot(-l, axis), 0.0);
+#if LIGHT_FOCUS == 5
+    float focusFactor = cone * cone * cone * sqrt(cone);
+#else
     float focusFactor = focus > 0 ? pow(cone, float(focus) * CONE_SHARPNESS) : 1.0;
+#endif
     return STREET_LIGHT_INTENSITY * focusFactor * falloff(d);
 }
 

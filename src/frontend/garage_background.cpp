@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gfx/draw_shortcuts.h"
 #include "gfx/lights.h"
 #include "gfx/model.h"
 #include "gfx/render_targets.h"
@@ -41,6 +42,24 @@ void setGarageMaterial() {
     setMaterialUniforms(ambientColor, matAmbient, matDiffuse, matSpecular, emissive, 0.0f);
 }
 
+// Garage, body and wheels turn together; each takes its light values in its own space.
+void drawGarageAndCar(float tilt, float turn) {
+    const int car = std::clamp(selectedCar, 0, CAR_MODEL_COUNT - 1);
+    const CarModelPair& models = carModels[car];
+    const Matrix4 identity;
+    glPushMatrix();
+    glTranslatef(cameraPosition[0], cameraPosition[1], cameraPosition[2]);
+    glRotatef(tilt, 1, 0, 0);
+    glRotatef(turn, 0, 1, 0);
+    drawLitModel(garageModel, identity, identity, false);
+    setBodyReflection(true);
+    drawLitModel(models.body, identity, identity, false);
+    setBodyReflection(false);
+    for (int wheel = 0; wheel < 4; ++wheel)
+        drawLitModel(models.wheel, identity, garageWheelMatrix(carSpecs[car], wheel), false);
+    glPopMatrix();
+}
+
 }  // namespace
 
 void drawGarageBackground() {
@@ -59,21 +78,14 @@ void drawGarageBackground() {
     selectShaderLights();
     setGarageMaterial();
 
-    const int car = std::clamp(selectedCar, 0, CAR_MODEL_COUNT - 1);
-    const CarModelPair& models = carModels[car];
-    const Matrix4 identity;
-    // Garage, body and wheels turn together; each takes its light values in its own space.
-    glPushMatrix();
-    glTranslatef(cameraPosition[0], cameraPosition[1], cameraPosition[2]);
-    glRotatef(tilt, 1, 0, 0);
-    glRotatef(turn, 0, 1, 0);
-    drawLitModel(garageModel, identity, identity, false);
-    setBodyReflection(true);
-    drawLitModel(models.body, identity, identity, false);
-    setBodyReflection(false);
-    for (int wheel = 0; wheel < 4; ++wheel)
-        drawLitModel(models.wheel, identity, garageWheelMatrix(carSpecs[car], wheel), false);
-    glPopMatrix();
+    // The depths first, so that the lit drawing shades only what stays on
+    // screen; the same drawing keeps every depth as it was.
+    if (depthPrePass()) {
+        beginDepthOnly();
+        drawGarageAndCar(tilt, turn);
+        endDepthOnly();
+    }
+    drawGarageAndCar(tilt, turn);
 
     useProgram(0);
     glColor4f(1, 1, 1, 1);

@@ -12,7 +12,7 @@ bool bufferedGeometry() { return drawShortcutsAllowed && hasBufferObjects(); }
 
 bool depthPrePass() { return drawShortcutsAllowed && depthProgram != 0; }
 
-bool offscreenGlowPasses() { return drawShortcutsAllowed && hasFramebufferObjects(); }
+bool offscreenPasses() { return drawShortcutsAllowed && hasFramebufferObjects(); }
 
 namespace {
 unsigned int programBeforeDepthOnly = 0;

@@ -1,8 +1,8 @@
 // The frame's shortcuts: ways of drawing the same picture for less work on a
 // software rasteriser. Static geometry kept in buffer objects with the parts
 // outside the view left out, a depth-only pass before the lit models so each
-// pixel is lit once, and the glow passes drawn off screen so that the back
-// buffer still holds the scene. They are used where the driver offers what
+// pixel is lit once, the glow passes drawn off screen so that the back buffer
+// still holds the scene, and the reflection drawn straight into its texture. They are used where the driver offers what
 // they need; switched off, every frame takes the plain path, which the
 // picture test compares them against.
 #pragma once
@@ -14,8 +14,8 @@ extern bool drawShortcutsAllowed;
 bool bufferedGeometry();
 // The depth-only pass before the lit models.
 bool depthPrePass();
-// The glow passes in a frame buffer of their own.
-bool offscreenGlowPasses();
+// Passes drawn into frame buffers of their own rather than copied out of the back buffer.
+bool offscreenPasses();
 
 // Draws with colour writes off: only the depth buffer changes. Pair with endDepthOnly.
 void beginDepthOnly();

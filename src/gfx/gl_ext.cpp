@@ -38,6 +38,7 @@ PFNGLBUFFERDATAARBPROC glBufferDataARB = nullptr;
 PFNGLGENFRAMEBUFFERSEXTPROC glGenFramebuffersEXT = nullptr;
 PFNGLBINDFRAMEBUFFEREXTPROC glBindFramebufferEXT = nullptr;
 PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC glFramebufferRenderbufferEXT = nullptr;
+PFNGLFRAMEBUFFERTEXTURE2DEXTPROC glFramebufferTexture2DEXT = nullptr;
 PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC glCheckFramebufferStatusEXT = nullptr;
 PFNGLGENRENDERBUFFERSEXTPROC glGenRenderbuffersEXT = nullptr;
 PFNGLBINDRENDERBUFFEREXTPROC glBindRenderbufferEXT = nullptr;
@@ -143,6 +144,7 @@ void loadShortcutEntryPoints() {
     ok = ok && fetch(ext::glGenFramebuffersEXT, "glGenFramebuffersEXT");
     ok = ok && fetch(ext::glBindFramebufferEXT, "glBindFramebufferEXT");
     ok = ok && fetch(ext::glFramebufferRenderbufferEXT, "glFramebufferRenderbufferEXT");
+    ok = ok && fetch(ext::glFramebufferTexture2DEXT, "glFramebufferTexture2DEXT");
     ok = ok && fetch(ext::glCheckFramebufferStatusEXT, "glCheckFramebufferStatusEXT");
     ok = ok && fetch(ext::glGenRenderbuffersEXT, "glGenRenderbuffersEXT");
     ok = ok && fetch(ext::glBindRenderbufferEXT, "glBindRenderbufferEXT");

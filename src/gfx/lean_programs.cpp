@@ -2,7 +2,9 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <cstring>
+#include <string>
 
 #include "gfx/draw_shortcuts.h"
 #include "gfx/gl_ext.h"
@@ -33,6 +35,7 @@ constexpr UniformSlot LIGHT_UNIFORMS[] = {
     {"RefInt", 1, false},
 };
 constexpr int UNIFORM_COUNT = int(sizeof LIGHT_UNIFORMS / sizeof LIGHT_UNIFORMS[0]);
+constexpr int FIRST_SPOT_AXIS = 10, FIRST_SPOT_FOCUS = 14, SPOTS = 4;
 constexpr int MAT_SPECULAR = 21, SHININESS = 23, REF_INT = 28;
 
 // One uniform's value as raw words, floats or ints alike.
@@ -51,7 +54,8 @@ struct LeanBuild {
     Value sent[UNIFORM_COUNT];
     bool sentOnce = false;
 };
-LeanBuild withoutReflection, withReflection;   // both without the highlights
+// All with unit spot axes: [with the highlights][with the reflection][for four spots of focus 5].
+LeanBuild leanBuilds[2][2][2];
 int32_t fullLocations[UNIFORM_COUNT];
 
 void lookUp(unsigned int program, int32_t* locations) {
@@ -80,6 +84,16 @@ Value read(int k) {
     return v;
 }
 
+// A spot axis of unit length, as the full program makes it at every pixel; straight down for none.
+Value unitAxis(const Value& v) {
+    float axis[3] = {v.asFloat(0), v.asFloat(1), v.asFloat(2)};
+    const float length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+    for (int a = 0; a < 3; ++a) axis[a] = length > 0.0f ? axis[a] / length : (a == 1 ? -1.0f : 0.0f);
+    Value unit = v;
+    std::memcpy(unit.words, axis, sizeof axis);
+    return unit;
+}
+
 void send(int32_t location, const UniformSlot& slot, const Value& v) {
     if (slot.integer) {
         GLint i;
@@ -98,8 +112,15 @@ void send(int32_t location, const UniformSlot& slot, const Value& v) {
 
 void buildLeanPrograms() {
     depthProgram = buildProgramVariant(VERTEX_FILE, nullptr, DEPTH_ONLY_FRAGMENT, "");
-    build(withoutReflection, "#define LIGHT_HIGHLIGHTS 0\n#define LIGHT_REFLECTION 0\n");
-    build(withReflection, "#define LIGHT_HIGHLIGHTS 0\n");
+    for (int highlights = 0; highlights < 2; ++highlights)
+        for (int reflection = 0; reflection < 2; ++reflection)
+            for (int focusFive = 0; focusFive < 2; ++focusFive) {
+                std::string defines = "#define LIGHT_UNIT_AXES 1\n";
+                if (!highlights) defines += "#define LIGHT_HIGHLIGHTS 0\n";
+                if (!reflection) defines += "#define LIGHT_REFLECTION 0\n";
+                if (focusFive) defines += "#define LIGHT_FOCUS 5\n";
+                build(leanBuilds[highlights][reflection][focusFive], defines.c_str());
+            }
     lookUp(lightProgram, fullLocations);
 }
 
@@ -110,18 +131,23 @@ bool beginLeanLightDraw() {
     // Highlights show only with shininess and a specular colour.
     const Value& specular = values[MAT_SPECULAR];
     const bool specularColour = specular.asFloat(0) != 0.0f || specular.asFloat(1) != 0.0f || specular.asFloat(2) != 0.0f;
-    if (values[SHININESS].asFloat(0) > 0.0f && specularColour) return false;
-    LeanBuild& lean = values[REF_INT].asFloat(0) != 0.0f ? withReflection : withoutReflection;
-    if (!lean.program) return false;
+    const bool highlights = values[SHININESS].asFloat(0) > 0.0f && specularColour;
+    const bool reflection = values[REF_INT].asFloat(0) != 0.0f;
+    bool focusFive = true;
+    for (int k = 0; k < SPOTS; ++k) focusFive = focusFive && values[FIRST_SPOT_FOCUS + k].words[0] == 5;
+    LeanBuild* lean = &leanBuilds[highlights][reflection][focusFive];
+    if (!lean->program) lean = &leanBuilds[highlights][reflection][0];
+    if (!lean->program) return false;
+    for (int k = 0; k < SPOTS; ++k) values[FIRST_SPOT_AXIS + k] = unitAxis(values[FIRST_SPOT_AXIS + k]);
 
-    ext::glUseProgramObjectARB(lean.program);
+    ext::glUseProgramObjectARB(lean->program);
     for (int k = 0; k < UNIFORM_COUNT; ++k) {
-        if (lean.locations[k] < 0) continue;
-        if (lean.sentOnce && std::memcmp(&lean.sent[k], &values[k], sizeof(Value)) == 0) continue;
-        send(lean.locations[k], LIGHT_UNIFORMS[k], values[k]);
-        lean.sent[k] = values[k];
+        if (lean->locations[k] < 0) continue;
+        if (lean->sentOnce && std::memcmp(&lean->sent[k], &values[k], sizeof(Value)) == 0) continue;
+        send(lean->locations[k], LIGHT_UNIFORMS[k], values[k]);
+        lean->sent[k] = values[k];
     }
-    lean.sentOnce = true;
+    lean->sentOnce = true;
     return true;
 }
 

@@ -3,7 +3,9 @@
 // what adds nothing: a depth-only build for the depth pre-pass (the Light
 // program's own vertex program, so every depth comes out the same), and builds
 // without the highlights (a material without shininess has none) and, for
-// RefInt 0, without the reflection. The game binds lightProgram as always;
+// RefInt 0, without the reflection. Every lean build, with the highlights or
+// without, takes the spot axes of unit length, and one form of each serves
+// four spots of focus 5. The game binds lightProgram as always;
 // a model drawn with it switches to the lean build its uniforms allow, with
 // their values copied over, and back.
 #pragma once

@@ -124,34 +124,87 @@ void copyIntoTexture(unsigned int texture, GLenum format, int x, int y, int widt
         glCopyTexImage2D(GL_TEXTURE_2D, 0, format, x, y, width, height, 0);
 }
 
+GLuint makeRenderbuffer(GLenum format, int width, int height) {
+    GLuint renderbuffer = 0;
+    ext::glGenRenderbuffersEXT(1, &renderbuffer);
+    ext::glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, renderbuffer);
+    ext::glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, format, width, height);
+    ext::glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
+    return renderbuffer;
+}
+
+// A frame buffer drawing into a colour texture or a colour renderbuffer, with
+// an optional depth renderbuffer (0 for none); 0 when the driver cannot make it.
+GLuint makeFramebuffer(GLuint colourTexture, GLuint colourRenderbuffer, GLuint depthRenderbuffer) {
+    GLuint framebuffer = 0;
+    ext::glGenFramebuffersEXT(1, &framebuffer);
+    ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
+    if (colourTexture)
+        ext::glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, colourTexture, 0);
+    else
+        ext::glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT,
+                                          colourRenderbuffer);
+    if (depthRenderbuffer)
+        ext::glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
+                                          depthRenderbuffer);
+    const bool complete = ext::glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT;
+    ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    return complete ? framebuffer : 0;
+}
+
+// An off-screen frame buffer made on first use; left unmade for good when the driver cannot make it.
+struct OffscreenTarget {
+    GLuint framebuffer = 0;
+    bool failed = false;
+};
+
+// Binds the target, made by make() on first use; false (back buffer bound) when it cannot be.
+bool bindOffscreenTarget(OffscreenTarget& target, GLuint (*make)()) {
+    if (!offscreenPasses() || target.failed) return false;
+    if (!target.framebuffer) target.framebuffer = make();
+    if (!target.framebuffer) {
+        target.failed = true;
+        return false;
+    }
+    ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target.framebuffer);
+    return true;
+}
+
 // The glow passes' own frame buffer, of the glow texture's size, so that the
-// back buffer keeps the scene; 0 until made, and left at 0 when it cannot be.
-unsigned int glowFramebuffer = 0;
-bool glowFramebufferFailed = false;
+// back buffer keeps the scene.
+OffscreenTarget glowTarget;
 // Whether the back buffer still shows what the last screen copy took.
 bool screenCopyOnScreen = false;
 
 bool bindGlowFramebuffer() {
-    if (!offscreenGlowPasses() || glowFramebufferFailed) return false;
-    if (!glowFramebuffer) {
-        GLuint colour = 0, framebuffer = 0;
-        ext::glGenRenderbuffersEXT(1, &colour);
-        ext::glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, colour);
-        ext::glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_RGBA8, blurTextureWidth, blurTextureHeight);
-        ext::glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
-        ext::glGenFramebuffersEXT(1, &framebuffer);
-        ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
-        ext::glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT, colour);
-        const bool complete = ext::glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT;
-        ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-        if (!complete) {
-            glowFramebufferFailed = true;
-            return false;
-        }
-        glowFramebuffer = framebuffer;
-    }
-    ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, glowFramebuffer);
-    return true;
+    return bindOffscreenTarget(glowTarget, [] {
+        return makeFramebuffer(0, makeRenderbuffer(GL_RGBA8, blurTextureWidth, blurTextureHeight), 0);
+    });
+}
+
+// The reflection drawn straight into its texture; the race's view goes first
+// into a texture of its own, as it is flipped into the reflection afterwards.
+// Both share one depth buffer, as the back buffer's region did.
+GLuint reflectionDepth = 0;
+GLuint unflippedReflectionTexture = 0;
+OffscreenTarget reflectionTarget, unflippedReflectionTarget;
+
+GLuint sharedReflectionDepth() {
+    if (!reflectionDepth) reflectionDepth = makeRenderbuffer(GL_DEPTH_COMPONENT24, REFLECTION_SIZE, REFLECTION_SIZE);
+    return reflectionDepth;
+}
+
+bool bindReflectionTarget() {
+    return bindOffscreenTarget(reflectionTarget, [] {
+        return makeFramebuffer(reflectionTexture, 0, sharedReflectionDepth());
+    });
+}
+
+bool bindUnflippedReflectionTarget() {
+    return bindOffscreenTarget(unflippedReflectionTarget, [] {
+        if (!unflippedReflectionTexture) unflippedReflectionTexture = makeRenderTarget(REFLECTION_SIZE, REFLECTION_SIZE);
+        return makeFramebuffer(unflippedReflectionTexture, 0, sharedReflectionDepth());
+    });
 }
 
 void setAmbientColor(float r, float g, float b) {
@@ -197,12 +250,11 @@ void drawGarageReflectionScene() {
     useProgram(0);
 }
 
-// Draws the reflection texture back over itself flipped left to right and copies it again.
-void mirrorReflection() {
+// Draws the bound texture over the reflection's square flipped left to right.
+void drawMirrored() {
     glLoadIdentity();
     pushPixelProjection(REFLECTION_SIZE, REFLECTION_SIZE);
     pixelQuad(float(REFLECTION_SIZE), float(REFLECTION_SIZE), true);
-    copyIntoTexture(reflectionTexture, GL_RGBA, 0, 0, REFLECTION_SIZE, REFLECTION_SIZE);
     popPixelProjection();
 }
 
@@ -388,6 +440,11 @@ void drawSkyBox(float x, float y, float z, float width, float height, float dept
 }
 
 void renderReflection(bool race) {
+    // Off screen the view goes straight into a texture: no copy out of the
+    // back buffer, and the back buffer's region is left as it was.
+    bool offscreen = bindReflectionTarget();
+    if (offscreen && race) offscreen = bindUnflippedReflectionTarget();
+    if (!offscreen && hasFramebufferObjects()) ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     squareView(0, 0, 0.01, 8000.0);
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
@@ -400,10 +457,22 @@ void renderReflection(bool race) {
 
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
-    copyIntoTexture(reflectionTexture, GL_RGBA, 0, 0, REFLECTION_SIZE, REFLECTION_SIZE);
-    // Seen from the car toward the camera, the picture is what a mirror facing
-    // the camera shows only once it is flipped.
-    if (race) mirrorReflection();
+    if (offscreen) {
+        if (race) {
+            bindReflectionTarget();
+            glBindTexture(GL_TEXTURE_2D, unflippedReflectionTexture);
+            drawMirrored();
+        }
+        ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    } else {
+        copyIntoTexture(reflectionTexture, GL_RGBA, 0, 0, REFLECTION_SIZE, REFLECTION_SIZE);
+        // Seen from the car toward the camera, the picture is what a mirror facing
+        // the camera shows only once it is flipped.
+        if (race) {
+            drawMirrored();
+            copyIntoTexture(reflectionTexture, GL_RGBA, 0, 0, REFLECTION_SIZE, REFLECTION_SIZE);
+        }
+    }
 
     int width, height;
     screenSize(width, height);
