@@ -287,6 +287,9 @@ TEST_F(MenuScreens, InAWindowTheCursorIsTakenFromTheClientAreaAndHitsTheButtonDr
     gameState = 1;
     bool reached = false;
     for (int attempt = 0; attempt < 50 && !reached; ++attempt) {
+        // Other tests' windows share the test display: ours goes on top so
+        // that the pointer's motion reaches it.
+        SDL_RaiseWindow(window);
         SDL_WarpMouseInWindow(window, 700, rowMiddleY(2));
         WindowMessage message;
         for (int i = 0; i < 20; ++i)
