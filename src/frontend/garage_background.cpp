@@ -22,13 +22,13 @@ namespace {
 
 // Where wheel 1 to 4 of the garage car stands in its body frame; the two on
 // the -z side are turned half round about x to show their outer face.
-Matrix4 garageWheelMatrix(const CarSpec& spec, int wheel) {
+Matrix4 garageWheelMatrix(const CarSpec& car, int wheel) {
     const bool front = wheel >= 2;
     const bool farSide = wheel % 2 == 1;
-    const float x = front ? 3.0f + spec.frontWheelX : -3.0f - spec.rearWheelX;
-    const float z = 1.0f + (front ? spec.frontWheelZ : spec.rearWheelZ);
+    const float x = front ? 3.0f + car.frontWheelX : -3.0f - car.rearWheelX;
+    const float z = 1.0f + (front ? car.frontWheelZ : car.rearWheelZ);
     Matrix4 placed;
-    placed.setTranslation(Vector3(x, -0.48f + spec.wheelY, farSide ? -z : z));
+    placed.setTranslation(Vector3(x, -0.48f + car.wheelY, farSide ? -z : z));
     if (!farSide) return placed;
     return placed * Matrix4().setRotationX(-180.0f);
 }

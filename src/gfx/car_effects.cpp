@@ -30,9 +30,9 @@ bool carEmitterPoints(const RaceCar& car, CarEmitterPoints& points) {
     points.dust[1] = m.transformPoint(2.0f, -c[1], 1.1f);
     points.dust[2] = m.transformPoint(-2.0f, -c[2], 1.1f);
     points.dust[3] = m.transformPoint(-2.0f, -c[3], -1.1f);
-    const CarSpec& spec = carSpecs[car.modelIndex];
-    points.pipes[0] = m.transformPoint(spec.exhaustX, spec.exhaustY, spec.exhaustZ);
-    points.pipes[1] = m.transformPoint(spec.exhaustX, spec.exhaustY, -spec.exhaustZ);
+    const CarSpec& row = carSpecs[car.modelIndex];
+    points.pipes[0] = m.transformPoint(row.exhaustX, row.exhaustY, row.exhaustZ);
+    points.pipes[1] = m.transformPoint(row.exhaustX, row.exhaustY, -row.exhaustZ);
     return true;
 }
 

@@ -156,8 +156,8 @@ void Pedestrian::build(const PhysVector3& position) {
     }
 
     for (int j = 0; j < PEDESTRIAN_JOINT_COUNT && complete; ++j) {
-        const PedestrianJointSpec& spec = pedestrianJointTable[j];
-        Constraint* joint = joints[j] = raceSimulator->createConstraint(bodies[spec.partA], bodies[spec.partB]);
+        const PedestrianJointSpec& link = pedestrianJointTable[j];
+        Constraint* joint = joints[j] = raceSimulator->createConstraint(bodies[link.partA], bodies[link.partB]);
         if (!joint) {
             complete = false;
             break;
@@ -165,36 +165,36 @@ void Pedestrian::build(const PhysVector3& position) {
         joint->setDampingFactor(buildDamping[j]);
         PhysTransform frame;
         frame.setIdentity();
-        frame.position = offsetFrom(position, spec.anchor, BUILD_SCALE);
+        frame.position = offsetFrom(position, link.anchor, BUILD_SCALE);
         frame.position[3] = 1.0f;
-        if (spec.hinge) {
+        if (link.hinge) {
             joint->setType(CONSTRAINT_HINGE);
             frame.rotation.rows[0] = v3(0, 0, -1);
             frame.rotation.rows[1] = v3(-1, 0, 0);
             frame.rotation.rows[2] = v3(0, 1, 0);
         } else {
             joint->setType(CONSTRAINT_BALL);
-            frame.rotation = turnAboutZ(spec.angle).toMatrix();
+            frame.rotation = turnAboutZ(link.angle).toMatrix();
         }
         joint->setWorldFrame(frame);
-        if (spec.partA == PART_RIGHT_THIGH || spec.partA == PART_LEFT_THIGH) {
+        if (link.partA == PART_RIGHT_THIGH || link.partA == PART_LEFT_THIGH) {
             // The hips' frame in the torso is tipped forward by 0.3 pi as well.
             PhysTransform toTorso = bodies[PART_TORSO]->getTransform();
             toTorso.inverse();
             PhysQuaternion tip, both;
             tip.setFromAngleAxis(-0.3f * PI, v3(1, 0, 0));
-            multiplyQuaternions(both, tip, turnAboutZ(spec.angle));
+            multiplyQuaternions(both, tip, turnAboutZ(link.angle));
             PhysTransform inTorso;
             multiplyMatrices(inTorso.rotation, toTorso.rotation, both.toMatrix());
             toTorso.transformPoint(inTorso.position, frame.position);
             inTorso.position[3] = 1.0f;
             joint->setFrameB(inTorso);
         }
-        joint->setFirstLimitLower(spec.limitLow);
-        joint->setFirstLimitUpper(spec.limitHigh);
-        if (spec.limitOn) joint->enableFirstLimit(true);
-        if (spec.secondLimitOn) {
-            joint->setSecondLimitValue(spec.secondLimit);
+        joint->setFirstLimitLower(link.limitLow);
+        joint->setFirstLimitUpper(link.limitHigh);
+        if (link.limitOn) joint->enableFirstLimit(true);
+        if (link.secondLimitOn) {
+            joint->setSecondLimitValue(link.secondLimit);
             joint->enableSecondLimit(true);
         }
         joint->setIterationCount(2);

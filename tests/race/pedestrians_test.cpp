@@ -46,11 +46,11 @@ protected:
     // The joint anchors as built, in each of the two bodies' coordinates.
     void rememberAnchors(const Pedestrian& p, const PhysVector3& position) {
         for (int j = 0; j < PEDESTRIAN_JOINT_COUNT; ++j) {
-            const PedestrianJointSpec& spec = pedestrianJointTable[j];
-            PhysVector3 world = v3(position[0] + 1.1f * spec.anchor[0], position[1] + 1.1f * spec.anchor[1],
-                                   position[2] + 1.1f * spec.anchor[2]);
+            const PedestrianJointSpec& link = pedestrianJointTable[j];
+            PhysVector3 world = v3(position[0] + 1.1f * link.anchor[0], position[1] + 1.1f * link.anchor[1],
+                                   position[2] + 1.1f * link.anchor[2]);
             for (int side = 0; side < 2; ++side) {
-                PhysTransform inverse = p.bodies[side == 0 ? spec.partA : spec.partB]->getTransform();
+                PhysTransform inverse = p.bodies[side == 0 ? link.partA : link.partB]->getTransform();
                 inverse.inverse();
                 inverse.transformPoint(anchors[j][side], world);
             }
@@ -59,10 +59,10 @@ protected:
     float worstJointGap(const Pedestrian& p) const {
         float worst = 0.0f;
         for (int j = 0; j < PEDESTRIAN_JOINT_COUNT; ++j) {
-            const PedestrianJointSpec& spec = pedestrianJointTable[j];
+            const PedestrianJointSpec& link = pedestrianJointTable[j];
             PhysVector3 a, b;
-            p.bodies[spec.partA]->getTransform().transformPoint(a, anchors[j][0]);
-            p.bodies[spec.partB]->getTransform().transformPoint(b, anchors[j][1]);
+            p.bodies[link.partA]->getTransform().transformPoint(a, anchors[j][0]);
+            p.bodies[link.partB]->getTransform().transformPoint(b, anchors[j][1]);
             PhysVector3 d;
             subtractVectors(d, a, b);
             worst = std::max(worst, d.length());
