@@ -162,3 +162,7 @@ bool hasBufferObjects() { return ext::glGenBuffersARB != nullptr; }
 bool hasFramebufferObjects() { return ext::glGenFramebuffersEXT != nullptr; }
 
 bool hasUniformReadBack() { return ext::glGetUniformfvARB != nullptr; }
+
+void activeTextureUnit(unsigned int unit) {
+    if (ext::glActiveTextureARB) ext::glActiveTextureARB(unit);
+}

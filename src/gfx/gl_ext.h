@@ -74,5 +74,8 @@ bool loadShaderEntryPoints();
 // each set stays null when it is not all there. Call after loadShaderEntryPoints.
 void loadShortcutEntryPoints();
 bool hasBufferObjects();
+
+// Selects the texture unit that texture calls go to; nothing without multitexture.
+void activeTextureUnit(unsigned int unit);
 bool hasFramebufferObjects();
 bool hasUniformReadBack();

@@ -178,11 +178,9 @@ void prepareLightUniforms() {
 }
 
 void prepareWorldLightUniforms() {
-    glPushMatrix();
-    glLoadIdentity();
-    glGetFloatv(GL_MODELVIEW_MATRIX, capturedModelview);
+    static const float IDENTITY[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::memcpy(capturedModelview, IDENTITY, sizeof IDENTITY);
     prepareLightUniforms();
-    glPopMatrix();
 }
 
 void uploadLightUniforms() {

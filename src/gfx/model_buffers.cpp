@@ -152,7 +152,6 @@ ModelBuffers* makeModelBuffers(const MeshModel& model) {
         b->meshHighest.push_back(highest);
     }
     divideIntoParts(*b, entryBoxes);
-    b->vertexCount = uint32_t(vertices.size());
 
     ext::glGenBuffersARB(1, &b->vertexBuffer);
     ext::glBindBufferARB(GL_ARRAY_BUFFER_ARB, b->vertexBuffer);

@@ -19,7 +19,6 @@ struct ModelBuffers {
     std::array<const void*, 3> madeFrom{};
     std::array<int32_t, 3> madeFromCounts{};
     unsigned int vertexBuffer = 0;
-    uint32_t vertexCount = 0;            // distinct (position, normal, s, t) corners
     std::vector<uint32_t> corners;       // three vertex indices per triangle entry, meshes in order
     std::vector<int32_t> meshFirst;      // each mesh's first triangle entry, then the total
     std::vector<uint32_t> meshLowest;    // each mesh's lowest and highest vertex index

@@ -56,10 +56,6 @@ const Material* materialOf(const MeshModel& model, int32_t index) {
     return (index >= 0 && index < model.materialCount) ? &model.materials[index] : nullptr;
 }
 
-void activeTexture(GLenum unit) {
-    if (ext::glActiveTextureARB) ext::glActiveTextureARB(unit);
-}
-
 void beginCubeMapReflection() {
     glEnable(GL_TEXTURE_CUBE_MAP);
     glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_REFLECTION_MAP);
@@ -198,12 +194,12 @@ void MeshModel::drawWithCubeMap() {
         if (textured) {
             glColor4f(1, 1, 1, 1);
             glBlendFunc(GL_ONE, GL_ONE);
-            activeTexture(GL_TEXTURE0_ARB);
+            activeTextureUnit(GL_TEXTURE0_ARB);
             glEnable(GL_TEXTURE_2D);
             glBindTexture(GL_TEXTURE_2D, material->texture);
             glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
             glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB_EXT, GL_REPLACE);
-            activeTexture(GL_TEXTURE1_ARB);
+            activeTextureUnit(GL_TEXTURE1_ARB);
             glEnable(GL_TEXTURE_2D);
             glBindTexture(GL_TEXTURE_2D, textureSlots[REFLECTION_SLOT]);
             // Each textured mesh pushes the texture matrix once; the end pops once,
@@ -224,10 +220,10 @@ void MeshModel::drawWithCubeMap() {
     // Only a started reflection has a texture matrix to pop.
     if (reflectionStarted) endCubeMapReflection();
     else glEnable(GL_TEXTURE_2D);
-    activeTexture(GL_TEXTURE1_ARB);
+    activeTextureUnit(GL_TEXTURE1_ARB);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glDisable(GL_TEXTURE_2D);
-    activeTexture(GL_TEXTURE0_ARB);
+    activeTextureUnit(GL_TEXTURE0_ARB);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glEnable(GL_CULL_FACE);
 }

@@ -10,6 +10,7 @@
 #include "gfx/lights.h"
 #include "gfx/model.h"
 #include "gfx/scene_models.h"
+#include "gfx/screen_quads.h"
 #include "gfx/shaders.h"
 #include "gfx/texture.h"
 #include "state/camera_state.h"
@@ -37,10 +38,6 @@ namespace {
 constexpr float BLUR_STEP = 0.0039f;   // one texel of the 256 x 256 glow texture
 constexpr int CLOUD_SLOT = CLOUD_TEXTURE_SLOT;
 constexpr int SKY_BOX_FIRST_SLOT = 1;
-
-void activeTexture(GLenum unit) {
-    if (ext::glActiveTextureARB) ext::glActiveTextureARB(unit);
-}
 
 void screenSize(int& width, int& height) { resolutionSize(resolutionIndex, width, height); }
 
@@ -89,17 +86,6 @@ void pushPixelProjection(int width, int height) {
     glLoadIdentity();
     glOrtho(0, width, 0, height, -1, 1);
     glMatrixMode(GL_MODELVIEW);
-}
-
-// The whole bound texture over (0, 0)-(width, height), flipped left to right when mirrored.
-void pixelQuad(float width, float height, bool mirrored) {
-    const float left = mirrored ? 1.0f : 0.0f, right = 1.0f - left;
-    glBegin(GL_QUADS);
-    glTexCoord2f(left, 0); glVertex2f(0, 0);
-    glTexCoord2f(right, 0); glVertex2f(width, 0);
-    glTexCoord2f(right, 1); glVertex2f(width, height);
-    glTexCoord2f(left, 1); glVertex2f(0, height);
-    glEnd();
 }
 
 void popPixelProjection() {
@@ -254,7 +240,13 @@ void drawGarageReflectionScene() {
 void drawMirrored() {
     glLoadIdentity();
     pushPixelProjection(REFLECTION_SIZE, REFLECTION_SIZE);
-    pixelQuad(float(REFLECTION_SIZE), float(REFLECTION_SIZE), true);
+    const float size = float(REFLECTION_SIZE);
+    glBegin(GL_QUADS);
+    glTexCoord2f(1, 0); glVertex2f(0, 0);
+    glTexCoord2f(0, 0); glVertex2f(size, 0);
+    glTexCoord2f(0, 1); glVertex2f(size, size);
+    glTexCoord2f(1, 1); glVertex2f(0, size);
+    glEnd();
     popPixelProjection();
 }
 
@@ -318,7 +310,7 @@ void drawScreenCopy() {
         glClear(GL_DEPTH_BUFFER_BIT);
     } else if (screenCopyTexture != 0) {
         glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
-        pixelQuad(800.0f, 600.0f, false);
+        drawTexturedRect(0, 0, 800, 600);
     }
     screenCopyOnScreen = false;
 }
@@ -356,23 +348,23 @@ void postProcessPass(int program, int pass) {
         ext::glUniform1iARB(hdrUniforms.decal2, 1);
         ext::glUniform1fARB(hdrUniforms.exposure, hdrExposure);
         ext::glUniform1fARB(hdrUniforms.gamma, hdrGamma);
-        activeTexture(GL_TEXTURE1_ARB);
+        activeTextureUnit(GL_TEXTURE1_ARB);
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, luminanceTexture);
-        activeTexture(GL_TEXTURE0_ARB);
+        activeTextureUnit(GL_TEXTURE0_ARB);
     }
 
     // The whole source shrunk into the lower-left glow-sized corner.
     glBindTexture(GL_TEXTURE_2D, pass == 0 ? screenCopyTexture : glowTexture);
-    pixelQuad(float(blurTextureWidth), float(blurTextureHeight), false);
+    drawTexturedRect(0, 0, float(blurTextureWidth), float(blurTextureHeight));
     useProgram(0);
 
     copyIntoTexture(glowTexture, GL_RGBA, 0, 0, blurTextureWidth, blurTextureHeight);
     if (program == 2 && pass == 2) copyIntoTexture(luminanceTexture, GL_LUMINANCE, 0, 0, blurTextureWidth, blurTextureHeight);
     if (hdr) {
-        activeTexture(GL_TEXTURE1_ARB);
+        activeTextureUnit(GL_TEXTURE1_ARB);
         glDisable(GL_TEXTURE_2D);
-        activeTexture(GL_TEXTURE0_ARB);
+        activeTextureUnit(GL_TEXTURE0_ARB);
     }
     if (offscreen) {
         ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
@@ -384,8 +376,6 @@ void postProcessPass(int program, int pass) {
 void drawSky() {
     glDisable(GL_CULL_FACE);
     GLUquadric* sphere = skyQuadricObject();
-    gluQuadricNormals(sphere, GLU_SMOOTH);   // whoever else drew with it
-    gluQuadricTexture(sphere, GL_TRUE);
     skyScroll += 1e-6f * timeFactor;
 
     // A flattened dome: the spheres are squashed to a seventh of their height.
