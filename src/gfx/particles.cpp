@@ -7,6 +7,7 @@
 
 #include "gfx/billboards.h"
 #include "platform/byte_reader.h"
+#include "platform/byte_writer.h"
 #include "platform/random.h"
 #include "state/settings.h"
 
@@ -28,16 +29,6 @@ int stepsFor(float timeFactor) {
 
 // The random part of a spawn value: a remainder of the game's generator.
 int randomBelow(int32_t modulus) { return gameRand() % modulus; }
-
-void putWord(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
-}
-void putInt(std::vector<uint8_t>& out, int32_t v) { putWord(out, uint32_t(v)); }
-void putFloat(std::vector<uint8_t>& out, float f) {
-    uint32_t v;
-    std::memcpy(&v, &f, sizeof v);
-    putWord(out, v);
-}
 
 // A word that is there replaces the field; a missing one leaves it.
 void readInt(ByteReader& in, int32_t& field) {
@@ -162,22 +153,22 @@ void ParticleEffect::draw(float ex, float ey, float ez, float cx, float cy, floa
 std::vector<uint8_t> ParticleEffect::fileBytes() const {
     std::vector<uint8_t> out;
     out.reserve(EFFECT_FILE_BYTES);
-    putInt(out, count);
-    putInt(out, blendMode);
-    putFloat(out, maxSize);
-    for (float v : drift) putFloat(out, v);
-    for (float v : velocityScale) putFloat(out, v);
-    putFloat(out, fadeMultiplier);
-    for (int32_t v : spawnRange) putInt(out, v);
-    for (float v : spawnOffset) putFloat(out, v);
-    putInt(out, fadeRandomModulus);
-    putFloat(out, fadeDivisor);
-    putFloat(out, fadeBase);
-    putFloat(out, sizeGrowth);
-    putFloat(out, initialSize);
-    putFloat(out, speedDecay);
-    putFloat(out, initialLife);
-    putInt(out, blendMode);
+    appendI32(out, count);
+    appendI32(out, blendMode);
+    appendF32(out, maxSize);
+    for (float v : drift) appendF32(out, v);
+    for (float v : velocityScale) appendF32(out, v);
+    appendF32(out, fadeMultiplier);
+    for (int32_t v : spawnRange) appendI32(out, v);
+    for (float v : spawnOffset) appendF32(out, v);
+    appendI32(out, fadeRandomModulus);
+    appendF32(out, fadeDivisor);
+    appendF32(out, fadeBase);
+    appendF32(out, sizeGrowth);
+    appendF32(out, initialSize);
+    appendF32(out, speedDecay);
+    appendF32(out, initialLife);
+    appendI32(out, blendMode);
     return out;
 }
 

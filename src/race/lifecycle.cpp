@@ -17,6 +17,7 @@
 #include "platform/physics.h"
 #include "platform/random.h"
 #include "race/camera.h"
+#include "race/map_files.h"
 #include "race/map_objects.h"
 #include "race/pedestrians.h"
 #include "race/race_car.h"
@@ -40,13 +41,9 @@ namespace {
 constexpr float SECONDS_PER_TIME_UNIT = 0.028f;
 constexpr int KIT_STEPS_PER_FRAME = 4;
 
-std::string mapFile(int mapNumber, const char* name) {
-    return "base/maps/" + std::to_string(mapNumber) + "/" + name;
-}
-
 Ms3dModel* loadMapModel(int mapNumber, const char* name) {
     Ms3dModel* model = new Ms3dModel();
-    if (mapNumber >= 1 && mapNumber <= 20) model->load(mapFile(mapNumber, name).c_str());
+    if (isMapNumber(mapNumber)) model->load(mapFile(mapNumber, name).c_str());
     return model;
 }
 

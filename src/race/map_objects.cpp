@@ -11,9 +11,11 @@
 
 #include "gfx/vecmath.h"
 #include "platform/byte_reader.h"
+#include "platform/byte_writer.h"
 #include "platform/physics.h"
 #include "race/car_models.h"
 #include "race/lifecycle.h"
+#include "race/map_files.h"
 #include "state/settings.h"
 
 MapObject mapObjects[MAP_OBJECT_CAPACITY];
@@ -24,10 +26,6 @@ namespace {
 
 // The int32 file convention of the map's point files: past the end reads -1.
 int32_t nextInt(ByteReader& reader) { return reader.has(4) ? reader.i32() : -1; }
-
-void putInt(std::vector<uint8_t>& out, int32_t value) {
-    for (int k = 0; k < 4; ++k) out.push_back(uint8_t(uint32_t(value) >> (8 * k)));
-}
 
 }   // namespace
 
@@ -46,8 +44,7 @@ void readMapObjects(const uint8_t* data, size_t size) {
 
 void loadMapObjects(int mapNumber) {
     std::vector<uint8_t> bytes;
-    if (mapNumber < 1 || mapNumber > 20 ||
-        !readWholeFile(("base/maps/" + std::to_string(mapNumber) + "/points/objects.dat").c_str(), bytes)) {
+    if (!isMapNumber(mapNumber) || !readWholeFile(mapFile(mapNumber, "points/objects.dat").c_str(), bytes)) {
         mapObjectCount = savedMapObjectCount = 0;
         return;
     }
@@ -57,12 +54,12 @@ void loadMapObjects(int mapNumber) {
 void saveMapObjects() {
     mapObjectCount = std::clamp(savedMapObjectCount, 0, MAP_OBJECT_CAPACITY);
     std::vector<uint8_t> out;
-    putInt(out, mapObjectCount);
+    appendI32(out, mapObjectCount);
     for (int32_t k = 0; k < mapObjectCount; ++k) {
-        putInt(out, mapObjects[k].kind);
-        putInt(out, mapObjects[k].x);
-        putInt(out, mapObjects[k].y);
-        putInt(out, mapObjects[k].z);
+        appendI32(out, mapObjects[k].kind);
+        appendI32(out, mapObjects[k].x);
+        appendI32(out, mapObjects[k].y);
+        appendI32(out, mapObjects[k].z);
     }
     replaceFileSafely("base/maps/objects_1.dat", out.data(), out.size());
 }

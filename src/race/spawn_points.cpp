@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "platform/byte_reader.h"
+#include "platform/byte_writer.h"
 #include "platform/physics.h"
+#include "race/map_files.h"
 #include "race/pedestrians.h"
 #include "state/race_cars.h"
 #include "state/settings.h"
@@ -20,18 +22,6 @@ int32_t spawnPointMap = 0;
 namespace {
 
 constexpr size_t POINT_BYTES = 12;
-
-std::string pointFile(int mapNumber) { return "base/maps/" + std::to_string(mapNumber) + "/points/dudes.dat"; }
-
-void putWord(std::vector<uint8_t>& out, uint32_t value) {
-    for (int k = 0; k < 4; ++k) out.push_back(uint8_t(value >> (8 * k)));
-}
-
-void putFloat(std::vector<uint8_t>& out, float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    putWord(out, bits);
-}
 
 float squaredDistance(const PedestrianSpawnPoint& p, const PhysVector3& to) {
     const float dx = p.x - to[0], dy = p.y - to[1], dz = p.z - to[2];
@@ -62,7 +52,7 @@ void readSpawnPoints(const uint8_t* data, size_t size) {
 
 void loadSpawnPoints(int mapNumber) {
     std::vector<uint8_t> bytes;
-    if (mapNumber < 1 || mapNumber > 20 || !readWholeFile(pointFile(mapNumber).c_str(), bytes)) {
+    if (!isMapNumber(mapNumber) || !readWholeFile(mapFile(mapNumber, "points/dudes.dat").c_str(), bytes)) {
         spawnPointCount = savedSpawnPointCount = 0;
         spawnPointMap = 0;
         return;
@@ -73,15 +63,15 @@ void loadSpawnPoints(int mapNumber) {
 
 void saveSpawnPoints() {
     spawnPointCount = std::clamp(savedSpawnPointCount, 0, SPAWN_POINT_CAPACITY);
-    if (spawnPointMap < 1 || spawnPointMap > 20) return;
+    if (!isMapNumber(spawnPointMap)) return;
     std::vector<uint8_t> out;
-    putWord(out, uint32_t(spawnPointCount));
+    appendU32(out, uint32_t(spawnPointCount));
     for (int32_t k = 0; k < spawnPointCount; ++k) {
-        putFloat(out, spawnPoints[k].x);
-        putFloat(out, spawnPoints[k].y);
-        putFloat(out, spawnPoints[k].z);
+        appendF32(out, spawnPoints[k].x);
+        appendF32(out, spawnPoints[k].y);
+        appendF32(out, spawnPoints[k].z);
     }
-    replaceFileSafely(pointFile(spawnPointMap), out.data(), out.size());
+    replaceFileSafely(mapFile(spawnPointMap, "points/dudes.dat"), out.data(), out.size());
 }
 
 void sortSpawnPoints() {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include "platform/heading.h"
+#include "race/map_files.h"
 
 Waypoint waypoints[MAX_WAYPOINTS];
 int32_t waypointCount = 0;
@@ -38,8 +39,8 @@ const int startPointOfMap[15] = {0, 1, 2, 3, 0, 4, 5, 3, 6, 1, 2, 4, 5, 3, 2};
 void loadWaypoints(int mapNumber) {
     // Whatever happens below, no stale course of another map survives.
     waypointCount = 0;
-    if (mapNumber < 1 || mapNumber > 20) return;
-    std::string path = "base/maps/" + std::to_string(mapNumber) + "/points/level.ai";
+    if (!isMapNumber(mapNumber)) return;
+    const std::string path = mapFile(mapNumber, "points/level.ai");
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return;
     int32_t count = 0;
