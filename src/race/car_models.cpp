@@ -54,15 +54,18 @@ Matrix4 rotationZ(float degrees) { return Matrix4().setRotationZ(degrees); }
 }  // namespace
 
 // One lit model under the body: the light values are taken in the model's own
-// space, then it is drawn in the camera's.
+// space, then it is drawn in the camera's. Without the Light program bound (the
+// depth-only pass) there are no light values to send.
 void drawLitModel(Ms3dModel* model, const Matrix4& bodyMatrix, const Matrix4& local, bool whiteAfterLights) {
-    glPushMatrix();
-    glLoadIdentity();
-    glMultMatrixf(bodyMatrix.m);
-    glMultMatrixf(local.m);
-    glGetFloatv(GL_MODELVIEW_MATRIX, capturedModelview);
-    prepareLightUniforms();
-    glPopMatrix();
+    if (lightProgramBound()) {
+        glPushMatrix();
+        glLoadIdentity();
+        glMultMatrixf(bodyMatrix.m);
+        glMultMatrixf(local.m);
+        glGetFloatv(GL_MODELVIEW_MATRIX, capturedModelview);
+        prepareLightUniforms();
+        glPopMatrix();
+    }
     if (whiteAfterLights) glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 
     glPushMatrix();
