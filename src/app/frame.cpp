@@ -89,12 +89,7 @@ void runRaceFrame() {
     updateRaceCamera(0);
     glLightfv(GL_LIGHT1, GL_POSITION, raceLightPosition);
     selectShaderLights();
-    static const float ambientColor[4] = {0.2f, 0.2f, 0.2f, 1};
-    static const float matAmbient[4] = {0.5f, 0.5f, 0.5f, 1};
-    static const float matDiffuse[4] = {1, 1, 1, 1};
-    static const float matSpecular[4] = {0, 0, 0, 1};
-    static const float emissive[4] = {0, 0, 0, 1};
-    setMaterialUniforms(ambientColor, matAmbient, matDiffuse, matSpecular, emissive, 0.0f);
+    setPlainMaterialUniforms(0.2f);
     passDone("camera and lights");
     // The depths of the cars and the city first, so that the lit drawing
     // below shades only what stays on screen; the same drawing in the same
@@ -136,12 +131,7 @@ void runRaceFrame() {
     passDone("marker and glows");
 
     glEnable(GL_FOG);
-    copyScreenToTexture();
-
-    postProcessPass(3, 0);
-    postProcessPass(3, 1);
-    postProcessPass(2, 1);
-    postProcessPass(2, 2);
+    copyScreenAndRunGlowPasses();
     passDone("screen copy and post passes");
     drawRaceHud();
     passDone("hud");

@@ -33,15 +33,6 @@ Matrix4 garageWheelMatrix(const CarSpec& car, int wheel) {
     return placed * Matrix4().setRotationX(-180.0f);
 }
 
-void setGarageMaterial() {
-    static const float ambientColor[4] = {0, 0, 0, 1};
-    static const float matAmbient[4] = {0.5f, 0.5f, 0.5f, 1};
-    static const float matDiffuse[4] = {1, 1, 1, 1};
-    static const float matSpecular[4] = {0, 0, 0, 1};
-    static const float emissive[4] = {0, 0, 0, 1};
-    setMaterialUniforms(ambientColor, matAmbient, matDiffuse, matSpecular, emissive, 0.0f);
-}
-
 // Garage, body and wheels turn together; each takes its light values in its own space.
 void drawGarageAndCar(float tilt, float turn) {
     const int car = std::clamp(selectedCar, 0, CAR_MODEL_COUNT - 1);
@@ -76,7 +67,7 @@ void drawGarageBackground() {
 
     useProgram(lightProgram);
     selectShaderLights();
-    setGarageMaterial();
+    setPlainMaterialUniforms(0.0f);
 
     // The depths first, so that the lit drawing shades only what stays on
     // screen; the same drawing keeps every depth as it was.
@@ -89,10 +80,5 @@ void drawGarageBackground() {
 
     useProgram(0);
     glColor4f(1, 1, 1, 1);
-    copyScreenToTexture();
-
-    postProcessPass(3, 0);
-    postProcessPass(3, 1);
-    postProcessPass(2, 1);
-    postProcessPass(2, 2);
+    copyScreenAndRunGlowPasses();
 }

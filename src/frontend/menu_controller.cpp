@@ -7,6 +7,7 @@
 #include "frontend/new_career.h"
 #include "platform/random.h"
 #include "race/lifecycle.h"
+#include "race/results.h"
 #include "state/car_table.h"
 #include "state/game_state.h"
 #include "state/menu_state.h"
@@ -177,23 +178,10 @@ void restartRace() {
     resetMenuState();
 }
 
-void exitRace() {
-    gameState = careerMode ? 2 : 1;
-    if (!careerMode) {
-        selectedCar = 0;
-        selectedRace = 1;
-    }
-    careerRewardPending = false;
-    careerMode = false;
-    endRace();
-    playClick();
-    resetMenuState();
-}
-
 bool pauseClick() {
     if (cursorInButtonRow(2)) continueRace();
     else if (cursorInButtonRow(3)) restartRace();
-    else if (cursorInButtonRow(4)) exitRace();
+    else if (cursorInButtonRow(4)) leaveRace(false);
     else return false;
     return true;
 }

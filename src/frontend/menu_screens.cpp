@@ -13,6 +13,7 @@
 #include "gfx/text.h"
 #include "gfx/texture.h"
 #include "platform/platform.h"
+#include "race/hud.h"
 #include "state/car_table.h"
 #include "state/frame_clock.h"
 #include "state/game_state.h"
@@ -357,22 +358,12 @@ void drawMenuScreen() {
     white();
     if (isMenuScreen(gameState)) drawGarageBackground();
 
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, 800, 0, 600, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
+    pushOverlay();
 
     // The garage picture, then its glow added over it.
     glDisable(GL_LIGHTING);
     white();
-    glDisable(GL_BLEND);
-    drawScreenCopy();
-    glBlendFunc(GL_ONE, GL_ONE);
-    glEnable(GL_BLEND);
-    glBindTexture(GL_TEXTURE_2D, glowTexture);
-    drawTexturedRect(0, 0, 800, 600);
-    glDisable(GL_BLEND);
+    drawScreenCopyWithGlow();
     glDisable(GL_DEPTH_TEST);
     white();
 
@@ -381,8 +372,5 @@ void drawMenuScreen() {
 
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    popOverlay();
 }

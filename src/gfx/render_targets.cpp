@@ -78,23 +78,6 @@ void squareView(int x, int y, double nearPlane, double farPlane) {
     glMatrixMode(GL_MODELVIEW);
 }
 
-// Projection set to one unit per pixel of a width x height area; the
-// modelview is current afterwards. Pair with popPixelProjection.
-void pushPixelProjection(int width, int height) {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, width, 0, height, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-}
-
-void popPixelProjection() {
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
-
 // Copies a frame-buffer region into level 0 of a texture as the format. A level
 // that already has that size and format is written in place rather than made
 // anew: the same picture without a new allocation every pass.
@@ -274,6 +257,21 @@ void turnToCubeFace(int face) {
 
 }  // namespace
 
+void pushPixelProjection(int width, int height) {
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, width, 0, height, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void popPixelProjection() {
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
 void resizeViewport(int width, int height) {
     if (height == 0) height = 1;
     glViewport(0, 0, width, height);
@@ -313,6 +311,27 @@ void drawScreenCopy() {
         drawTexturedRect(0, 0, 800, 600);
     }
     screenCopyOnScreen = false;
+}
+
+void drawScreenCopyWithGlow() {
+    glDisable(GL_BLEND);
+    drawScreenCopy();
+    // A target that was never made is left out; drawing texture 0 would paint it white.
+    if (glowTexture != 0) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glBindTexture(GL_TEXTURE_2D, glowTexture);
+        drawTexturedRect(0, 0, 800, 600);
+    }
+    glDisable(GL_BLEND);
+}
+
+void copyScreenAndRunGlowPasses() {
+    copyScreenToTexture();
+    postProcessPass(3, 0);
+    postProcessPass(3, 1);
+    postProcessPass(2, 1);
+    postProcessPass(2, 2);
 }
 
 void postProcessPass(int program, int pass) {

@@ -29,6 +29,17 @@ void copyScreenToTexture();
 // its depths are cleared, as the covering quad would have let every later
 // overlay pass.
 void drawScreenCopy();
+// The screen copy with the glow added over it: the picture the HUD and the
+// menus draw their overlays on.
+void drawScreenCopyWithGlow();
+// The screen copy, then the glow chain of four passes, as the race and the
+// garage background end their 3D picture.
+void copyScreenAndRunGlowPasses();
+// Projection set to one unit per pixel of a width x height area; the
+// modelview is current afterwards. Pair with popPixelProjection, which also
+// loads the identity modelview.
+void pushPixelProjection(int width, int height);
+void popPixelProjection();
 // Renders the reflection texture: in a race (true) the city seen from the
 // player's car toward the chase camera, mirrored; in the menus the garage.
 void renderReflection(bool race);

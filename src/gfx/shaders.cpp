@@ -202,3 +202,11 @@ void setMaterialUniforms(const float ambientColor[4], const float matAmbient[4],
     ext::glUniform4fARB(u.emissive, emissive[0], emissive[1], emissive[2], emissive[3]);
     ext::glUniform1fARB(u.shininess, shininess);
 }
+
+void setPlainMaterialUniforms(float ambient) {
+    const float ambientColor[4] = {ambient, ambient, ambient, 1};
+    static const float matAmbient[4] = {0.5f, 0.5f, 0.5f, 1};
+    static const float matDiffuse[4] = {1, 1, 1, 1};
+    static const float black[4] = {0, 0, 0, 1};
+    setMaterialUniforms(ambientColor, matAmbient, matDiffuse, black, black, 0.0f);
+}

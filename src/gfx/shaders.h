@@ -67,3 +67,7 @@ bool lightProgramBound();
 // The Light program's material uniforms.
 void setMaterialUniforms(const float ambientColor[4], const float matAmbient[4], const float matDiffuse[4],
                          const float matSpecular[4], const float emissive[4], float shininess);
+// The plain material the city, the cars and the garage are lit with: the
+// given grey as the scene's ambient light, material ambient 0.5, diffuse
+// white, no highlight and no glow of its own.
+void setPlainMaterialUniforms(float ambient);

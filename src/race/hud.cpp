@@ -46,20 +46,6 @@ void imagePair(int darkSlot, int lightSlot, float x0, float y0, float x1, float 
     glDisable(GL_BLEND);
 }
 
-// The post-processed picture: the screen copy with the glow added. A target
-// that was never made is left out; drawing texture 0 would paint it white.
-void drawPicture() {
-    glDisable(GL_BLEND);
-    drawScreenCopy();
-    if (glowTexture != 0) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        glBindTexture(GL_TEXTURE_2D, glowTexture);
-        drawTexturedRect(0, 0, 800, 600);
-    }
-    glDisable(GL_BLEND);
-}
-
 void drawRevCounter(float rpm) {
     // The dial sits 6 units right of and below its quad; its centre, the needle's pivot, is (706, 94).
     glLoadIdentity();
@@ -121,20 +107,11 @@ bool onCourse(int32_t index) { return waypointCount > 0 && index >= 0 && index <
 }  // namespace
 
 void pushOverlay() {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, 800, 0, 600, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
+    pushPixelProjection(800, 600);
     glLoadIdentity();
 }
 
-void popOverlay() {
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
+void popOverlay() { popPixelProjection(); }
 
 int32_t hudSpeedNumber(float speed) { return truncateToInt(speed * 10.5f); }
 
@@ -229,7 +206,7 @@ void drawRaceHud() {
     pushOverlay();
     glDisable(GL_LIGHTING);
     glColor4f(1, 1, 1, 1);
-    drawPicture();
+    drawScreenCopyWithGlow();
     drawRevCounter(car.rpm);
     drawTurnIndicator(car);
     imagePair(PANEL_DARK, PANEL_LIGHT, 0, 474, 800, 602);

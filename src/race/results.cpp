@@ -18,10 +18,12 @@ constexpr int LAST_REAL_CAR = 11;
 constexpr float REWARD_TIME = 1.0f;
 constexpr float RESULTS_TIME = 10.0f;
 
-void leaveRace() {
+}  // namespace
+
+void leaveRace(bool selectNewestRace) {
     if (careerMode) {
-        gameState = 2;   // the garage, with the newest unlocked race preselected
-        selectedRace = career.racesUnlocked;
+        gameState = 2;   // the garage
+        if (selectNewestRace) selectedRace = career.racesUnlocked;
     } else {
         gameState = 1;   // the main menu
         selectedCar = 0;
@@ -33,8 +35,6 @@ void leaveRace() {
     if (soundOn) menuClickSound.play();
     resetMenuState();
 }
-
-}  // namespace
 
 bool applyCareerRewards(CareerState& state, int race, int place) {
     bool owned[LAST_REAL_CAR + 1];
@@ -76,5 +76,5 @@ void showRaceResults() {
     popOverlay();
 
     raceTimer += 0.01f * timeFactor;
-    if (raceTimer > RESULTS_TIME) leaveRace();
+    if (raceTimer > RESULTS_TIME) leaveRace(true);
 }

@@ -8,6 +8,12 @@ struct CareerState;
 // leaves the race for the garage (career) or the main menu (quick race).
 void showRaceResults();
 
+// Ends the race for the garage (career) or the main menu (quick race, which
+// also goes back to car 0 and race 1), with the menu click and reset. The
+// results preselect the newest unlocked race in the garage; the pause
+// screen's Exit keeps the race chosen.
+void leaveRace(bool selectNewestRace);
+
 // The rewards of finishing career race `race` in `place` (1 to 4): the score
 // and the next race for a first podium, the cars the score has earned, and
 // the money. True when they make one of the game's cars (1 to 11) owned that
