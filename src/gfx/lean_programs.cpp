@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -63,8 +64,8 @@ void lookUp(unsigned int program, int32_t* locations) {
         locations[k] = program ? ext::glGetUniformLocationARB(program, LIGHT_UNIFORMS[k].name) : -1;
 }
 
-void build(LeanBuild& lean, const char* defines) {
-    lean.program = buildProgramVariant(VERTEX_FILE, FRAGMENT_FILE, nullptr, defines);
+void build(LeanBuild& lean, const char* vertexText, const char* fragmentText, const char* defines) {
+    lean.program = buildProgramVariant(vertexText, fragmentText, defines);
     lookUp(lean.program, lean.locations);
     lean.sentOnce = false;
 }
@@ -111,7 +112,10 @@ void send(int32_t location, const UniformSlot& slot, const Value& v) {
 }  // namespace
 
 void buildLeanPrograms() {
-    depthProgram = buildProgramVariant(VERTEX_FILE, nullptr, DEPTH_ONLY_FRAGMENT, "");
+    // The sources are read once for all the builds.
+    char* vertexText = readShaderSource(VERTEX_FILE);
+    char* fragmentText = readShaderSource(FRAGMENT_FILE);
+    depthProgram = buildProgramVariant(vertexText, DEPTH_ONLY_FRAGMENT, "");
     for (int highlights = 0; highlights < 2; ++highlights)
         for (int reflection = 0; reflection < 2; ++reflection)
             for (int focusFive = 0; focusFive < 2; ++focusFive) {
@@ -119,9 +123,14 @@ void buildLeanPrograms() {
                 if (!highlights) defines += "#define LIGHT_HIGHLIGHTS 0\n";
                 if (!reflection) defines += "#define LIGHT_REFLECTION 0\n";
                 if (focusFive) defines += "#define LIGHT_FOCUS 5\n";
-                build(leanBuilds[highlights][reflection][focusFive], defines.c_str());
+                build(leanBuilds[highlights][reflection][focusFive], vertexText, fragmentText, defines.c_str());
             }
-    lookUp(lightProgram, fullLocations);
+    std::free(vertexText);
+    std::free(fragmentText);
+    // The full program's locations were looked up at set-up; lightUniforms
+    // holds them in the order of the table above.
+    static_assert(sizeof(LightUniforms) == sizeof(fullLocations));
+    std::memcpy(fullLocations, &lightUniforms, sizeof fullLocations);
 }
 
 bool beginLeanLightDraw() {

@@ -152,29 +152,21 @@ bool buildShaderPrograms() {
     return true;
 }
 
-unsigned int buildProgramVariant(const char* vertexPath, const char* fragmentPath, const char* fragmentSource,
-                                 const char* defines) {
-    char* vertexText = readShaderSource(vertexPath);
-    char* fragmentText = fragmentSource ? nullptr : readShaderSource(fragmentPath);
-    const bool read = vertexText && (fragmentSource || fragmentText);
-    unsigned int program = 0;
-    if (read) {
-        ProgramShaders shaders;
-        GLhandleARB handle = ext::glCreateProgramObjectARB();
-        attachSource(handle, GL_VERTEX_SHADER_ARB, withDefines(vertexText, defines).c_str(), vertexPath, shaders.vertex);
-        attachSource(handle, GL_FRAGMENT_SHADER_ARB,
-                     withDefines(fragmentSource ? fragmentSource : fragmentText, defines).c_str(),
-                     fragmentSource ? "variant fragment shader" : fragmentPath, shaders.fragment);
-        ext::glLinkProgramARB(handle);
-        GLint linked = 0;
-        ext::glGetObjectParameterivARB(handle, GL_OBJECT_LINK_STATUS_ARB, &linked);
-        variantShaders.push_back(shaders);
-        if (linked) program = handle;
-        else reportLog(handle, "A variant of a shader program does not link");
-    }
-    std::free(vertexText);
-    std::free(fragmentText);
-    return program;
+unsigned int buildProgramVariant(const char* vertexText, const char* fragmentText, const char* defines) {
+    if (!vertexText || !fragmentText) return 0;
+    ProgramShaders shaders;
+    GLhandleARB handle = ext::glCreateProgramObjectARB();
+    attachSource(handle, GL_VERTEX_SHADER_ARB, withDefines(vertexText, defines).c_str(), "variant vertex shader",
+                 shaders.vertex);
+    attachSource(handle, GL_FRAGMENT_SHADER_ARB, withDefines(fragmentText, defines).c_str(), "variant fragment shader",
+                 shaders.fragment);
+    ext::glLinkProgramARB(handle);
+    GLint linked = 0;
+    ext::glGetObjectParameterivARB(handle, GL_OBJECT_LINK_STATUS_ARB, &linked);
+    variantShaders.push_back(shaders);
+    if (linked) return handle;
+    reportLog(handle, "A variant of a shader program does not link");
+    return 0;
 }
 
 namespace {

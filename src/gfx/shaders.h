@@ -52,11 +52,10 @@ char* readShaderSource(const char* path);
 // compile logs that explain it).
 bool buildShaderPrograms();
 
-// A program built quietly from the shader files with `defines` put after their
-// #version line (with fragmentSource, that text stands for the fragment file);
-// 0 when a file is missing or the link fails. For the lean builds of the frame's shortcuts.
-unsigned int buildProgramVariant(const char* vertexPath, const char* fragmentPath, const char* fragmentSource,
-                                 const char* defines);
+// A program built quietly from shader source texts with `defines` put after
+// their #version line; 0 when a text is missing or the link fails. For the
+// lean builds of the frame's shortcuts.
+unsigned int buildProgramVariant(const char* vertexText, const char* fragmentText, const char* defines);
 
 // Binds a program (0 returns to the fixed-function pipeline).
 void useProgram(unsigned int program);
