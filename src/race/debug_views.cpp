@@ -57,8 +57,7 @@ void drawWaypointSpheres() {
 }
 
 void drawSpawnPointSpheres() {
-    for (int32_t i = 0; i < std::clamp(savedSpawnPointCount, 0, SPAWN_POINT_CAPACITY); ++i) {
-        glBindTexture(GL_TEXTURE_2D, textureSlots[7]);
+    glBindTexture(GL_TEXTURE_2D, textureSlots[7]);
+    for (int32_t i = 0; i < std::clamp(savedSpawnPointCount, 0, SPAWN_POINT_CAPACITY); ++i)
         sphereAt(spawnPoints[i].x, spawnPoints[i].y, spawnPoints[i].z, 0.6);
-    }
 }
