@@ -179,34 +179,16 @@ TEST_F(MemoryOggStreamTest, AStreamShorterThanOneChunkDoesNotStart) {
 class LoopbackRender : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) GTEST_SKIP() << "no loopback rendering";
-        auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-        render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-        ASSERT_TRUE(openLoopback && render);
-        device = openLoopback(nullptr);
-        ASSERT_NE(device, nullptr);
-        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                                     ALC_FREQUENCY, rate, 0};
-        context = alcCreateContext(device, attributes);
-        ASSERT_NE(context, nullptr);
-        alcMakeContextCurrent(context);
-        alGetError();
-    }
-    void TearDown() override {
-        alcMakeContextCurrent(nullptr);
-        if (context) alcDestroyContext(context);
-        if (device) alcCloseDevice(device);
+        if (!sound.ok()) GTEST_SKIP() << "no loopback rendering";
     }
     // Renders and refills until the stream has ended and the source stopped;
     // the stereo frames it took.
     int64_t playToTheEnd(MemoryOggStream& stream, int64_t limitFrames, double* rms = nullptr) {
-        std::vector<int16_t> mix(size_t(blockFrames) * 2);
         int64_t frames = 0;
         double sumSquares = 0.0;
         bool active = true;
         while (frames < limitFrames) {
-            render(device, mix.data(), blockFrames);
-            for (int16_t sample : mix) sumSquares += double(sample) * sample;
+            for (int16_t sample : sound.capture(blockFrames)) sumSquares += double(sample) * sample;
             if (active) active = stream.refill();
             ALint state = 0;
             alGetSourcei(stream.source, AL_SOURCE_STATE, &state);
@@ -217,11 +199,9 @@ protected:
         return frames;
     }
 
-    static constexpr int rate = 44100;
+    static constexpr int rate = LoopbackSound::rate;
     static constexpr int blockFrames = 1024;
-    ALCdevice* device = nullptr;
-    ALCcontext* context = nullptr;
-    LPALCRENDERSAMPLESSOFT render = nullptr;
+    LoopbackSound sound;
     TempDir dir;
 };
 
@@ -253,9 +233,8 @@ TEST_F(LoopbackRender, TheEndOfTheStreamIsNotPlayedTwice) {
     stream.load(dir.file("tone.ogg"));
     ASSERT_TRUE(stream.start());
     bool sawTheEnd = false;
-    std::vector<int16_t> mix(size_t(blockFrames) * 2);
     for (int block = 0; block < 200 && !sawTheEnd; ++block) {
-        render(device, mix.data(), blockFrames);
+        sound.capture(blockFrames);
         if (!stream.refill()) {
             sawTheEnd = true;
             // The buffer that got nothing stays out of the queue.
