@@ -14,11 +14,6 @@
 
 namespace {
 
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 std::string thrownBy(const std::function<void()>& action) {
     try {
         action();
@@ -103,7 +98,7 @@ TEST_F(MemoryOggStreamTest, FilesItCannotUseAreRefusedWithTheirText) {
     EXPECT_EQ(thrownBy([&] { stream.load(dir.file("noise.ogg")); }), "Could not read Ogg file from memory");
 
     ASSERT_TRUE(writeToneOgg(dir.file("tone.ogg"), 44100, 2, 44100));
-    const std::string tone = readBytes(dir.file("tone.ogg"));
+    const std::string tone = readFileText(dir.file("tone.ogg"));
     ASSERT_TRUE(writeBytes(dir.file("cut.ogg"), tone.substr(0, 300)));
     EXPECT_EQ(thrownBy([&] { stream.load(dir.file("cut.ogg")); }), "Could not read Ogg file from memory");
     stream.release();
@@ -112,7 +107,7 @@ TEST_F(MemoryOggStreamTest, FilesItCannotUseAreRefusedWithTheirText) {
 
 TEST_F(MemoryOggStreamTest, AnyCutOfAFileIsReadSafely) {
     ASSERT_TRUE(writeToneOgg(dir.file("tone.ogg"), 20000, 1, 22050));
-    const std::string tone = readBytes(dir.file("tone.ogg"));
+    const std::string tone = readFileText(dir.file("tone.ogg"));
     static char block[MemoryOggStream::chunkBytes];
     int opened = 0;
     for (size_t cut = 0; cut <= tone.size(); cut += 37) {
