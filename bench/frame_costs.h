@@ -10,12 +10,23 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace bench {
 
 using Clock = std::chrono::steady_clock;
+
+// Makes the build tree, which holds the generated data set, the working
+// directory: QUELLON_BUILD_DIR from the environment, else the tree this
+// benchmark was built in. False when there is no such folder.
+inline bool enterBuildTree() {
+    const char* fromEnvironment = std::getenv("QUELLON_BUILD_DIR");
+    std::error_code error;
+    std::filesystem::current_path(fromEnvironment ? fromEnvironment : QUELLON_BUILD_DIR, error);
+    return !error;
+}
 
 // The frame counts, shorter through QUELLON_BENCH_FRAMES (timed frames; the
 // warm-up and the per-pass frames are a ninth of them) for a quick look.

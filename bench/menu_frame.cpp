@@ -30,10 +30,8 @@ bool openMenus() {
     static bool tried = false, open = false;
     if (tried) return open;
     tried = true;
-    const char* build = std::getenv("QUELLON_BUILD_DIR");
-    std::filesystem::current_path(build ? build : ".");
-    if (!std::filesystem::exists("base/garage/garage.ms3d")) {
-        std::fprintf(stderr, "run from the build tree (or set QUELLON_BUILD_DIR): no base/garage there\n");
+    if (!bench::enterBuildTree() || !std::filesystem::exists("base/garage/garage.ms3d")) {
+        std::fprintf(stderr, "no base/garage in the build tree (QUELLON_BUILD_DIR)\n");
         return false;
     }
     soundOn = musicOn = false;

@@ -56,7 +56,10 @@ bool openGame() {
         std::fprintf(stderr, "race_frame needs an X display (Xvfb)\n");
         return false;
     }
-    std::filesystem::current_path(QUELLON_BUILD_DIR);
+    if (!enterBuildTree()) {
+        std::fprintf(stderr, "no build tree at QUELLON_BUILD_DIR\n");
+        return false;
+    }
     platformSetMessageBoxSink([](const MessageBoxRecord& box) {
         std::fprintf(stderr, "message box %s: %s\n", box.caption.c_str(), box.text.c_str());
         return int(AnswerOk);

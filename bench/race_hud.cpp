@@ -2,7 +2,7 @@
 // arrow, panel, nitro bar and texts), the countdown and the checkpoint
 // marker, drawn into the game's 800 x 600 window and finished with glFinish,
 // so the software rasteriser's work is counted too. Run from anywhere: the
-// data set is found in the build tree beside the benchmark.
+// data set is found in the build tree.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "app/window.h"
+#include "frame_costs.h"
 #include "gfx/texture.h"
 #include "race/hud.h"
 #include "race/player_driving.h"
@@ -41,12 +42,11 @@ void setUpRacingCar() {
 
 void BM_RaceOverlays(benchmark::State& state) {
     const std::filesystem::path previous = std::filesystem::current_path();
-    const std::filesystem::path buildTree = std::filesystem::canonical("/proc/self/exe").parent_path().parent_path();
-    if (!std::getenv("DISPLAY") || !std::filesystem::is_directory(buildTree / "base")) {
+    if (!std::getenv("DISPLAY") || !bench::enterBuildTree() || !std::filesystem::is_directory("base")) {
         state.SkipWithError("needs an X display and the generated data set");
+        std::filesystem::current_path(previous);
         return;
     }
-    std::filesystem::current_path(buildTree);
     if (!openGameWindow("Quellon bench", 800, 600, 32, false, 24)) {
         state.SkipWithError("no game window");
         std::filesystem::current_path(previous);

@@ -26,6 +26,7 @@
 #include "state/race_selection.h"
 #include "state/race_status.h"
 #include "state/settings.h"
+#include "message_boxes.h"
 #include "test_support.h"
 
 namespace {
@@ -35,10 +36,6 @@ protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test starts Xvfb)";
         if (!sound.open()) GTEST_SKIP() << "no OpenAL device";
-        platformSetMessageBoxSink([this](const MessageBoxRecord& box) {
-            boxes.push_back(box);
-            return int(AnswerOk);
-        });
         cwd = std::make_unique<ScopedWorkingDir>(buildDir());
         ASSERT_TRUE(openGameWindow("Quellon", 800, 600, 32, false, 24));
         // Nothing here is a file: silent effects with sources of their own.
@@ -62,10 +59,9 @@ protected:
         }
         closeGameWindow();
         cwd.reset();
-        platformSetMessageBoxSink(nullptr);
         loadingPhase = true;
         gameState = 1;
-        for (const MessageBoxRecord& box : boxes) ADD_FAILURE() << box.caption << ": " << box.text;
+        for (const MessageBoxRecord& box : boxes.records) ADD_FAILURE() << box.caption << ": " << box.text;
     }
     // A race on a map number that has no files: four cars in the air, no
     // ground, no course; enough for the race step to move them.
@@ -88,10 +84,10 @@ protected:
         ASSERT_EQ(timeFactor, tf) << "the fake clock did not hold the time factor";
     }
 
-    FakeClock clock;   // before the window: the frame timer starts on it
+    MessageBoxRecorder boxes;   // first: it outlives everything that can raise a box
+    FakeClock clock;            // before the window: the frame timer starts on it
     NullSoundDevice sound;
     std::unique_ptr<ScopedWorkingDir> cwd;
-    std::vector<MessageBoxRecord> boxes;
 };
 
 bool samePoint(const PhysVector3& a, const PhysVector3& b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }

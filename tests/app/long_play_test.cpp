@@ -56,6 +56,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "state/race_selection.h"
 #include "state/race_status.h"
 #include "state/settings.h"
+#include "message_boxes.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -107,10 +108,6 @@ protected:
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test starts Xvfb)";
         linkDataSet(dir_.path());
         cwd_ = std::make_unique<ScopedWorkingDir>(dir_.path());
-        platformSetMessageBoxSink([this](const MessageBoxRecord& box) {
-            messageBoxes_.push_back(box);
-            return int(AnswerOk);
-        });
         setenv("ALSOFT_DRIVERS", "null", 0);
 
         // The start as the game makes it, in a window rather than full screen.
@@ -137,9 +134,8 @@ protected:
         std::fill(std::begin(keys), std::end(keys), false);
         if (soundOpen_) closeGameSound();
         if (windowOpen_) closeGameWindow();
-        platformSetMessageBoxSink(nullptr);
         cwd_.reset();
-        for (const MessageBoxRecord& box : messageBoxes_)
+        for (const MessageBoxRecord& box : messageBoxes_.records)
             ADD_FAILURE() << "message box " << box.caption << ": " << box.text;
     }
 
@@ -288,10 +284,10 @@ protected:
     int wholeRaceFrames_ = 0;
 
 private:
-    FakeClock clock_;   // before the window: the frame timer starts on it
+    MessageBoxRecorder messageBoxes_;   // first: it outlives everything that can raise a box
+    FakeClock clock_;                   // before the window: the frame timer starts on it
     TempDir dir_;
     std::unique_ptr<ScopedWorkingDir> cwd_;
-    std::vector<MessageBoxRecord> messageBoxes_;
     bool soundOpen_ = false;
     bool windowOpen_ = false;
 };

@@ -17,6 +17,7 @@
 #include "audio/sound_source.h"
 #include "common/wav_write.h"
 #include "platform/platform.h"
+#include "message_boxes.h"
 #include "test_support.h"
 
 namespace {
@@ -53,14 +54,9 @@ protected:
         for (int k = 0; k < EFFECT_COUNT; ++k)
             ASSERT_TRUE(gen::writeWav(soundFile(k), std::vector<int16_t>(size_t(1000 + 100 * k), int16_t(1000 + k)), 1,
                                       22050));
-        platformSetMessageBoxSink([this](const MessageBoxRecord& box) {
-            boxes.push_back(box);
-            return int(AnswerOk);
-        });
     }
     void TearDown() override {
-        platformSetMessageBoxSink(nullptr);
-        for (const MessageBoxRecord& box : boxes) ADD_FAILURE() << box.caption << ": " << box.text;
+        for (const MessageBoxRecord& box : boxes.records) ADD_FAILURE() << box.caption << ": " << box.text;
     }
     std::string soundFile(int k) const { return dir.file(std::string("base/sound/") + effectFiles[k].file); }
     static ALint bufferSize(const SoundEffect& e) {
@@ -85,9 +81,9 @@ protected:
         }
     }
 
+    MessageBoxRecorder boxes;
     TempDir dir;
     ScopedWorkingDir cwd{dir.path()};
-    std::vector<MessageBoxRecord> boxes;
 };
 
 TEST_F(StartupSounds, TheStartLoadsEveryEffectAndOpensTheMenuMusic) {

@@ -10,6 +10,7 @@
 
 #include "app/window.h"
 #include "app/winproc.h"
+#include "message_boxes.h"
 #include "platform/platform.h"
 #include "state/game_state.h"
 #include "state/settings.h"
@@ -20,10 +21,6 @@ class WindowMessages : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test starts Xvfb)";
-        platformSetMessageBoxSink([this](const MessageBoxRecord& box) {
-            boxes.push_back(box);
-            return int(AnswerYes);
-        });
         saved = {gameState, musicOn, resolutionIndex, screenWidth, screenHeight};
         musicOn = false;
         resolutionIndex = 1;
@@ -32,14 +29,13 @@ protected:
     }
     void TearDown() override {
         closeGameWindow();
-        platformSetMessageBoxSink(nullptr);
         gameState = saved.gameState;
         musicOn = saved.musicOn;
         resolutionIndex = saved.resolutionIndex;
         screenWidth = saved.screenWidth;
         screenHeight = saved.screenHeight;
         windowActive = true;
-        for (const MessageBoxRecord& box : boxes) ADD_FAILURE() << box.caption << ": " << box.text;
+        for (const MessageBoxRecord& box : boxes.records) ADD_FAILURE() << box.caption << ": " << box.text;
     }
     static intptr_t send(MessageType type, uint32_t wParam, uint32_t lParam = 0) {
         return windowProc(WindowMessage{type, wParam, lParam});
@@ -56,7 +52,7 @@ protected:
         bool musicOn;
         int32_t resolutionIndex, screenWidth, screenHeight;
     } saved{};
-    std::vector<MessageBoxRecord> boxes;
+    MessageBoxRecorder boxes{AnswerYes};
 };
 
 TEST_F(WindowMessages, SizeSetsTheViewportAndTheProjectionsAspect) {

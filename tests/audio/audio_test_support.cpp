@@ -102,10 +102,6 @@ void AudioTest::SetUp() {
     sound = std::make_unique<LoopbackSound>();
     ASSERT_TRUE(sound->ok()) << "no OpenAL loopback device";
     bufferCache.clear();
-    platformSetMessageBoxSink([this](const MessageBoxRecord& box) {
-        boxes.push_back(box);
-        return int(AnswerOk);
-    });
 }
 
 void AudioTest::TearDown() {
@@ -114,7 +110,6 @@ void AudioTest::TearDown() {
     menuMusic.looped = raceMusic.looped = false;
     menuMusic.streaming = raceMusic.streaming = false;
     bufferCache.clear();
-    platformSetMessageBoxSink(nullptr);
     sound.reset();
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "loopback_sound.h"
+#include "message_boxes.h"
 #include "platform/platform.h"
 
 // A sine tone, interleaved when channels > 1.
@@ -34,6 +35,6 @@ protected:
     // when it has not after limitMs of sound.
     bool playUntilProcessed(ALuint source, int limitMs = 3000);
 
+    MessageBoxRecorder boxes;   // before the device: it outlives it
     std::unique_ptr<LoopbackSound> sound;
-    std::vector<MessageBoxRecord> boxes;
 };

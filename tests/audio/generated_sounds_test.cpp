@@ -37,7 +37,7 @@ TEST_F(GeneratedSounds, AllSixteenLoadWithSound) {
         EXPECT_EQ(alGetError(), AL_NO_ERROR) << path;
         effect.release();
     }
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.records.empty());
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 
 #include "audio/memory_ogg_stream.h"
@@ -13,11 +12,6 @@
 #include "test_support.h"
 
 namespace {
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 std::string thrownBy(const std::function<void()>& action) {
     try {
@@ -103,7 +97,7 @@ TEST_F(MemoryOggStreamTest, FilesItCannotUseAreRefusedWithTheirText) {
     EXPECT_EQ(thrownBy([&] { stream.load(dir.file("noise.ogg")); }), "Could not read Ogg file from memory");
 
     ASSERT_TRUE(writeToneOgg(dir.file("tone.ogg"), 44100, 2, 44100));
-    const std::string tone = readBytes(dir.file("tone.ogg"));
+    const std::string tone = readFileText(dir.file("tone.ogg"));
     ASSERT_TRUE(writeBytes(dir.file("cut.ogg"), tone.substr(0, 300)));
     EXPECT_EQ(thrownBy([&] { stream.load(dir.file("cut.ogg")); }), "Could not read Ogg file from memory");
     stream.release();
@@ -112,7 +106,7 @@ TEST_F(MemoryOggStreamTest, FilesItCannotUseAreRefusedWithTheirText) {
 
 TEST_F(MemoryOggStreamTest, AnyCutOfAFileIsReadSafely) {
     ASSERT_TRUE(writeToneOgg(dir.file("tone.ogg"), 20000, 1, 22050));
-    const std::string tone = readBytes(dir.file("tone.ogg"));
+    const std::string tone = readFileText(dir.file("tone.ogg"));
     static char block[MemoryOggStream::chunkBytes];
     int opened = 0;
     for (size_t cut = 0; cut <= tone.size(); cut += 37) {
@@ -179,34 +173,16 @@ TEST_F(MemoryOggStreamTest, AStreamShorterThanOneChunkDoesNotStart) {
 class LoopbackRender : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) GTEST_SKIP() << "no loopback rendering";
-        auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-        render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-        ASSERT_TRUE(openLoopback && render);
-        device = openLoopback(nullptr);
-        ASSERT_NE(device, nullptr);
-        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                                     ALC_FREQUENCY, rate, 0};
-        context = alcCreateContext(device, attributes);
-        ASSERT_NE(context, nullptr);
-        alcMakeContextCurrent(context);
-        alGetError();
-    }
-    void TearDown() override {
-        alcMakeContextCurrent(nullptr);
-        if (context) alcDestroyContext(context);
-        if (device) alcCloseDevice(device);
+        if (!sound.ok()) GTEST_SKIP() << "no loopback rendering";
     }
     // Renders and refills until the stream has ended and the source stopped;
     // the stereo frames it took.
     int64_t playToTheEnd(MemoryOggStream& stream, int64_t limitFrames, double* rms = nullptr) {
-        std::vector<int16_t> mix(size_t(blockFrames) * 2);
         int64_t frames = 0;
         double sumSquares = 0.0;
         bool active = true;
         while (frames < limitFrames) {
-            render(device, mix.data(), blockFrames);
-            for (int16_t sample : mix) sumSquares += double(sample) * sample;
+            for (int16_t sample : sound.capture(blockFrames)) sumSquares += double(sample) * sample;
             if (active) active = stream.refill();
             ALint state = 0;
             alGetSourcei(stream.source, AL_SOURCE_STATE, &state);
@@ -217,11 +193,9 @@ protected:
         return frames;
     }
 
-    static constexpr int rate = 44100;
+    static constexpr int rate = LoopbackSound::rate;
     static constexpr int blockFrames = 1024;
-    ALCdevice* device = nullptr;
-    ALCcontext* context = nullptr;
-    LPALCRENDERSAMPLESSOFT render = nullptr;
+    LoopbackSound sound;
     TempDir dir;
 };
 
@@ -253,9 +227,8 @@ TEST_F(LoopbackRender, TheEndOfTheStreamIsNotPlayedTwice) {
     stream.load(dir.file("tone.ogg"));
     ASSERT_TRUE(stream.start());
     bool sawTheEnd = false;
-    std::vector<int16_t> mix(size_t(blockFrames) * 2);
     for (int block = 0; block < 200 && !sawTheEnd; ++block) {
-        render(device, mix.data(), blockFrames);
+        sound.capture(blockFrames);
         if (!stream.refill()) {
             sawTheEnd = true;
             // The buffer that got nothing stays out of the queue.

@@ -103,7 +103,7 @@ TEST_F(MusicFadeTest, MenuGainFollowsTheRampOverFrames) {
         EXPECT_GT(musicVolumeRamp, 1.0f);   // the level itself is never clamped
         menuMusic.stopAndRewind();
     }
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.records.empty());
 }
 
 TEST_F(MusicFadeTest, RaceFadeGivesItsGainToTheRaceMusicAndTheCheckpointSound) {
@@ -136,7 +136,7 @@ TEST_F(MusicFadeTest, RaceFadeGivesItsGainToTheRaceMusicAndTheCheckpointSound) {
     musicVolumeRamp = -1.5f;
     fadeRaceMusic();
     EXPECT_EQ(gain(checkpointSound.source), 0.0f);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.records.empty());
 }
 
 TEST_F(MusicFadeTest, FadingAClosedStreamTouchesNothing) {
@@ -153,7 +153,7 @@ TEST_F(MusicFadeTest, FadingAClosedStreamTouchesNothing) {
     activate(false);
     activate(true);
     EXPECT_EQ(alGetError(), AL_NO_ERROR);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.records.empty());
 }
 
 // The requested menu music starts in the first frame with the music on and a
@@ -234,7 +234,7 @@ TEST_F(MusicFadeTest, ActivationDuringARaceRestartsTheRaceMusic) {
     EXPECT_FALSE(menuMusicPending);
     fadeRaceMusic();
     EXPECT_EQ(gain(raceMusic.source), 0.0f);   // and fades in again
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.records.empty());
 }
 
 TEST_F(MusicFadeTest, ActivationInTheMenusStartsTheMenuMusicAndRequestsItAgain) {

@@ -162,7 +162,7 @@ TEST_F(SoundEffectTest, BadFilesGiveSilentEffectsAndLeaveNoError) {
     std::string music = dir.file("menu.ogg");
     ASSERT_TRUE(writeToneOgg(music, 22050, 1, 22050));
     EXPECT_TRUE(menuMusic.open(music, true, true));
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.records.empty());
     gear.release();
 }
 
@@ -237,7 +237,7 @@ TEST_F(SoundEffectTest, ChunkSizesAreCheckedAgainstTheFile) {
         music.release();
         bufferCache.clear();
     }
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.records.empty());
 }
 
 TEST_F(SoundEffectTest, MissingEffectPlaysSilenceToItsEnd) {

@@ -80,7 +80,7 @@ TEST_F(SoundSourceTest, StreamOpensWithTwoQueuedChunksAtGainZero) {
             EXPECT_EQ(bufferInt(b, AL_SIZE), chunk);
         }
         EXPECT_EQ(decoderFrame(music), 2 * chunk / (2 * c.channels));
-        EXPECT_TRUE(boxes.empty());
+        EXPECT_TRUE(boxes.records.empty());
         EXPECT_EQ(alGetError(), AL_NO_ERROR);
         music.release();
     }
@@ -105,7 +105,7 @@ TEST_F(SoundSourceTest, ExtensionAndPathDecideWhatOpens) {
         SoundSource music;
         EXPECT_EQ(music.open(name, true, true), opens);
         EXPECT_EQ(music.isOpen(), opens);
-        EXPECT_TRUE(boxes.empty());
+        EXPECT_TRUE(boxes.records.empty());
         EXPECT_EQ(alGetError(), AL_NO_ERROR);
         music.release();
     }
@@ -142,7 +142,7 @@ TEST_F(SoundSourceTest, ShortMusicFillsBothChunksFromItsStart) {
         SoundSource music;
         ASSERT_TRUE(music.open(path, c.looped, true));
         EXPECT_EQ(alGetError(), AL_NO_ERROR);
-        EXPECT_TRUE(boxes.empty());
+        EXPECT_TRUE(boxes.records.empty());
         EXPECT_EQ(sourceInt(music.source, AL_BUFFERS_QUEUED), ALint(c.sizes.size()));
         std::vector<ALint> sizes;
         for (ALuint b : cachedBuffers(path))
@@ -167,7 +167,7 @@ TEST_F(SoundSourceTest, TinyLoopedMusicRepeatsABoundedNumberOfTimesPerChunk) {
     music.play();
     sound->play(50);
     music.update();
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.records.empty());
     EXPECT_EQ(alGetError(), AL_NO_ERROR);
 }
 
@@ -185,7 +185,7 @@ TEST_F(SoundSourceTest, StreamEndingOnAChunkBoundaryGoesOnFromItsStart) {
     EXPECT_EQ(decoderFrame(music), chunk / 4);   // the first chunk of the file was decoded again
     EXPECT_EQ(sourceInt(music.source, AL_BUFFERS_QUEUED), 2);
     EXPECT_EQ(sourceInt(music.source, AL_SOURCE_STATE), AL_PLAYING);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.records.empty());
 }
 
 // A frame's update refills what played since the last one: with an update
@@ -223,7 +223,7 @@ TEST_F(SoundSourceTest, LoopedStreamKeepsPlayingAcrossManyUpdates) {
         }
         EXPECT_GE(finished, 2);
         EXPECT_TRUE(wrapped || c.bytes < chunk) << "the decoder went back to the start";
-        EXPECT_TRUE(boxes.empty());
+        EXPECT_TRUE(boxes.records.empty());
         EXPECT_EQ(alGetError(), AL_NO_ERROR);
         music.release();
     }
@@ -256,7 +256,7 @@ TEST_F(SoundSourceTest, StreamThatRanDryStaysStoppedUntilPlayedAgain) {
         music.update();
     }
     EXPECT_EQ(sourceInt(music.source, AL_SOURCE_STATE), AL_PLAYING);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.records.empty());
     EXPECT_EQ(alGetError(), AL_NO_ERROR);
 }
 
@@ -273,7 +273,7 @@ TEST_F(SoundSourceTest, StreamOnceStopsAndRewindsWhenTheDecoderReachesTheEnd) {
     EXPECT_EQ(sourceInt(music.source, AL_BUFFERS_QUEUED), 2);
     music.play();   // the next play starts it again
     EXPECT_EQ(sourceInt(music.source, AL_SOURCE_STATE), AL_PLAYING);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.records.empty());
 }
 
 // Both chunks played out before the frame's update: the stop and rewind at the
@@ -289,7 +289,7 @@ TEST_F(SoundSourceTest, StreamOnceThatRanDryStopsWithoutAnError) {
     music.update();
     EXPECT_EQ(sourceInt(music.source, AL_SOURCE_STATE), AL_INITIAL);
     EXPECT_EQ(sourceInt(music.source, AL_BUFFERS_QUEUED), 2);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.records.empty());
     EXPECT_EQ(alGetError(), AL_NO_ERROR);
 }
 
@@ -316,7 +316,7 @@ TEST_F(SoundSourceTest, StopKeepsTheDecoderPlaceAndStopAndRewindGoesBack) {
     EXPECT_EQ(decoderFrame(music), 0);
     EXPECT_EQ(sourceInt(music.source, AL_BUFFERS_QUEUED), 2);
     EXPECT_EQ(sourceInt(music.source, AL_BUFFERS_PROCESSED), 0);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.records.empty());
     EXPECT_EQ(alGetError(), AL_NO_ERROR);
 }
 
@@ -327,30 +327,30 @@ TEST_F(SoundSourceTest, OpenAlErrorsAreShownAndAbandonTheStep) {
     alSourcef(0xdeadbeef, AL_GAIN, 1.0f);
     SoundSource music;
     EXPECT_FALSE(music.open(path, true, true));
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "OpenAL error: Invalid Name");
-    EXPECT_EQ(boxes[0].caption, "Error");
-    EXPECT_EQ(boxes[0].style & 0xf0u, uint32_t(MbIconExclamation));
+    ASSERT_EQ(boxes.records.size(), 1u);
+    EXPECT_EQ(boxes.records[0].text, "OpenAL error: Invalid Name");
+    EXPECT_EQ(boxes.records[0].caption, "Error");
+    EXPECT_EQ(boxes.records[0].style & 0xf0u, uint32_t(MbIconExclamation));
     EXPECT_FALSE(music.isOpen());
     music.release();
 
-    boxes.clear();
+    boxes.records.clear();
     ASSERT_TRUE(music.open(path, true, true));
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.records.empty());
     alSourcef(music.source, AL_PITCH, 4.0f);
     music.play();
     ASSERT_TRUE(playUntilProcessed(music.source));
     ogg_int64_t before = decoderFrame(music);
     alSourcef(0xdeadbeef, AL_GAIN, 1.0f);
     music.update();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "OpenAL error: Invalid Name");
+    ASSERT_EQ(boxes.records.size(), 1u);
+    EXPECT_EQ(boxes.records[0].text, "OpenAL error: Invalid Name");
     // The update ended after the unqueue: nothing was decoded or queued again.
     EXPECT_EQ(decoderFrame(music), before);
     EXPECT_EQ(sourceInt(music.source, AL_BUFFERS_QUEUED), 1);
 
     EXPECT_TRUE(checkAlError());
-    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.records.size(), 1u);
 }
 
 // A source whose open failed is closed: the game's calls on it touch nothing
@@ -391,7 +391,7 @@ TEST_F(SoundSourceTest, SourceThatFailedToOpenMakesNoOpenAlCall) {
     raceMusic.release();
     EXPECT_EQ(alGetError(), AL_NO_ERROR);
     EXPECT_TRUE(raceMusic.open(good, true, true));
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.records.empty());
 }
 
 // Stand-in for a stream that keeps failing: a decoder that refuses every read.
@@ -413,7 +413,7 @@ TEST_F(SoundSourceTest, DecoderThatKeepsFailingEndsTheFill) {
     EXPECT_EQ(sourceInt(music.source, AL_BUFFERS_QUEUED), 2);
     EXPECT_EQ(sourceInt(music.source, AL_SOURCE_STATE), AL_INITIAL);   // ended as music that plays once
     EXPECT_EQ(decoderFrame(music), 0);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.records.empty());
 }
 
 TEST_F(SoundSourceTest, DamagedStreamDataIsSkipped) {
@@ -442,7 +442,7 @@ TEST_F(SoundSourceTest, DamagedStreamDataIsSkipped) {
         sound->play(10);
     }
     EXPECT_EQ(sourceInt(music.source, AL_SOURCE_STATE), AL_PLAYING);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.records.empty());
 }
 
 // A damaged file (its header pages, then a page of another stream, a gap in
@@ -477,7 +477,7 @@ TEST_F(SoundSourceTest, DamagedFileLoopsAndRewindsSafely) {
         music.release();
         bufferCache.clear();
     }
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.records.empty());
     EXPECT_EQ(alGetError(), AL_NO_ERROR);
 }
 
@@ -503,7 +503,7 @@ TEST_F(SoundSourceTest, CacheSharesOneBufferPerPath) {
         first.release();
         second.release();
     }
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.records.empty());
     EXPECT_EQ(alGetError(), AL_NO_ERROR);
 }
 
@@ -524,7 +524,7 @@ TEST_F(SoundSourceTest, WavSourceSettingsAndSilentFallback) {
     SoundSource silent;
     EXPECT_TRUE(silent.open(unreadable, false, false));
     EXPECT_EQ(bufferInt(ALuint(sourceInt(silent.source, AL_BUFFER)), AL_SIZE), 0);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.records.empty());
     EXPECT_EQ(alGetError(), AL_NO_ERROR);
     silent.release();
 }

@@ -91,10 +91,6 @@ void MenuTest::SetUp() {
     if (needs_ != Needs::Sound && !std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (Xvfb)";
     linkDataSet(dir_.path());
     cwd_ = std::make_unique<ScopedWorkingDir>(dir_.path());
-    platformSetMessageBoxSink([this](const MessageBoxRecord& box) {
-        messageBoxes.push_back(box);
-        return int(AnswerOk);
-    });
 
     if (needs_ == Needs::Drawing) {
         window_ = openGameWindow("Quellon", 800, 600, 32, false, 24);
@@ -142,9 +138,8 @@ void MenuTest::TearDown() {
         }
     }
     window_ = false;
-    platformSetMessageBoxSink(nullptr);
     cwd_.reset();
-    for (const MessageBoxRecord& box : messageBoxes) ADD_FAILURE() << "message box " << box.caption << ": " << box.text;
+    for (const MessageBoxRecord& box : messageBoxes.records) ADD_FAILURE() << "message box " << box.caption << ": " << box.text;
 }
 
 bool MenuTest::clickAt(int x, int y, int clickCount) {

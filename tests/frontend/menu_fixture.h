@@ -15,6 +15,7 @@
 
 #include "fake_clock.h"
 #include "platform/platform.h"
+#include "message_boxes.h"
 #include "test_support.h"
 
 class MenuTest : public ::testing::Test {
@@ -41,7 +42,7 @@ protected:
     std::string workDir() const { return dir_.path(); }
 
     FakeClock clock;   // before any window: the frame timer starts on it
-    std::vector<MessageBoxRecord> messageBoxes;
+    MessageBoxRecorder messageBoxes;   // before the sound and the working folder: it outlives them
 
 private:
     Needs needs_;

@@ -16,22 +16,12 @@
 #include "gfx/gl_setup.h"
 #include "gfx/shaders.h"
 #include "gl_test_support.h"
+#include "message_boxes.h"
 #include "platform/platform.h"
 #include "state/game_state.h"
 #include "state/race_selection.h"
 
 namespace {
-
-struct SinkRecorder {
-    std::vector<MessageBoxRecord> shown;
-    SinkRecorder() {
-        platformSetMessageBoxSink([this](const MessageBoxRecord& r) {
-            shown.push_back(r);
-            return int(AnswerOk);
-        });
-    }
-    ~SinkRecorder() { platformSetMessageBoxSink({}); }
-};
 
 GLint integer(GLenum name) {
     GLint value = 0;
@@ -63,14 +53,14 @@ TEST_F(GlSetup, SetsTheStageAndLinksAllThreePrograms) {
     TempDir dir;
     copyShaders(dir.path());
     ScopedWorkingDir cwd(dir.path());
-    SinkRecorder sink;
+    MessageBoxRecorder sink;
     gameState = 7;
     selectedCar = 3;
     selectedRace = 9;
     menuClock = 0;
 
     ASSERT_TRUE(initGraphics());
-    EXPECT_TRUE(sink.shown.empty());
+    EXPECT_TRUE(sink.records.empty());
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     EXPECT_TRUE(multitextureSupported);
     EXPECT_EQ(gameState, 1);
@@ -165,9 +155,9 @@ TEST_F(GlSetup, AMissingShaderFileFailsWithoutAMessage) {
     copyShaders(dir.path());
     std::filesystem::remove(dir.file("base/shaders/HDRPS.glsl"));
     ScopedWorkingDir cwd(dir.path());
-    SinkRecorder sink;
+    MessageBoxRecorder sink;
     EXPECT_FALSE(initGraphics());
-    EXPECT_TRUE(sink.shown.empty());
+    EXPECT_TRUE(sink.records.empty());
 }
 
 TEST_F(GlSetup, AFailedLinkShowsTheLog) {
@@ -175,11 +165,11 @@ TEST_F(GlSetup, AFailedLinkShowsTheLog) {
     copyShaders(dir.path());
     std::ofstream(dir.file("base/shaders/BlurPS.glsl")) << "#version 110\nvoid main() { gl_FragColor = undefinedThing; }\n";
     ScopedWorkingDir cwd(dir.path());
-    SinkRecorder sink;
+    MessageBoxRecorder sink;
     EXPECT_FALSE(initGraphics());
-    ASSERT_EQ(sink.shown.size(), 1u);
-    EXPECT_EQ(sink.shown[0].caption, "Error linking shaders...");
-    EXPECT_EQ(sink.shown[0].style, uint32_t(MbOk));
+    ASSERT_EQ(sink.records.size(), 1u);
+    EXPECT_EQ(sink.records[0].caption, "Error linking shaders...");
+    EXPECT_EQ(sink.records[0].style, uint32_t(MbOk));
 }
 
 // Runs the set-up in a fresh process whose driver hides some extensions, and
@@ -189,14 +179,14 @@ TEST_F(GlSetup, AFailedLinkShowsTheLog) {
     TempDir dir;
     copyShaders(dir.path());
     ScopedWorkingDir cwd(dir.path());
-    SinkRecorder sink;
+    MessageBoxRecorder sink;
     if (!platformRegisterWindowClass() || !platformCreateWindow("gfx test", 64, 64, false, PixelFormatRequest{}) ||
         !platformCreateGLContext() || !platformMakeCurrent(true))
         _exit(9);
     bool ok = initGraphics();
     // The platform hands out addresses for any name: the string must have kept them unset.
     if (!multitextureSupported && ext::glActiveTextureARB) _exit(8);
-    _exit(ok ? 0 : sink.shown.empty() ? 1 : 2);
+    _exit(ok ? 0 : sink.records.empty() ? 1 : 2);
 }
 
 TEST(GlSetupExtensions, MissingExtensionsFailTheSetUp) {

@@ -8,6 +8,7 @@
 
 #include "gfx/intro_video.h"
 #include "gl_test_support.h"
+#include "message_boxes.h"
 #include "platform/platform.h"
 #include "video/avi_write.h"
 
@@ -42,10 +43,6 @@ class IntroVideo : public GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
-        platformSetMessageBoxSink([this](const MessageBoxRecord& box) {
-            boxes.push_back(box);
-            return int(AnswerOk);
-        });
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
     }
@@ -53,7 +50,6 @@ protected:
         shutdownIntroVideo();
         glBindTexture(GL_TEXTURE_2D, 0);
         glDeleteTextures(1, &texture);
-        platformSetMessageBoxSink(nullptr);
         GlTest::TearDown();
     }
     // Starts the player from a folder whose base/video/intro.avi is `film`.
@@ -70,10 +66,10 @@ protected:
         return texels;
     }
     void expectRefused(const char* text) {
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, text);
-        EXPECT_EQ(boxes[0].caption, "Error");
-        EXPECT_EQ(boxes[0].style, uint32_t(MbIconExclamation));
+        ASSERT_EQ(boxes.records.size(), 1u);
+        EXPECT_EQ(boxes.records[0].text, text);
+        EXPECT_EQ(boxes.records[0].caption, "Error");
+        EXPECT_EQ(boxes.records[0].style, uint32_t(MbIconExclamation));
         EXPECT_FALSE(videoReady);
         // Inert: nothing moves, nothing is drawn.
         updateIntroVideo(1000);
@@ -85,16 +81,16 @@ protected:
         glClearColor(0, 0, 0, 0);
     }
 
+    MessageBoxRecorder boxes;
     TempDir dir;
     GLuint texture = 0;
-    std::vector<MessageBoxRecord> boxes;
 };
 
 TEST_F(IntroVideo, TheGeneratedIntroOpensWithItsLengthAndFrameTime) {
     const std::string intro = buildDir() + "/base/video/intro.avi";
     ASSERT_TRUE(std::filesystem::exists(intro)) << "no generated data set";
     startWith(intro);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.records.empty());
     ASSERT_TRUE(videoReady);
     EXPECT_EQ(videoWidth, 320);
     EXPECT_EQ(videoHeight, 240);
@@ -201,12 +197,12 @@ TEST_F(IntroVideo, AFileCutShortIsRefusedOrPlaysWhatItHas) {
     // Cut inside the frames: it opens, and frames past the cut keep the last
     // picture that could be decoded.
     shutdownIntroVideo();
-    boxes.clear();
+    boxes.records.clear();
     std::filesystem::remove(dir.file("base/video/intro.avi"));
     const std::string half = dir.file("half.avi");
     std::ofstream(half, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
     startWith(half);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.records.empty());
     for (int frame = 0; frame < 110 && videoReady; ++frame) {
         updateIntroVideo(40);
         drawIntroVideo();

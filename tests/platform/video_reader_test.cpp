@@ -3,19 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "platform/video.h"
 #include "test_support.h"
 
 namespace {
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+void writeAll(const std::string& path, const std::string& bytes) {
+    writeFileBytes(path, std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
-
-void writeAll(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 TEST(VideoReader, RefusesWhatIsNoAviVideo) {
     TempDir dir;
@@ -32,7 +28,7 @@ TEST(VideoReader, RefusesWhatIsNoAviVideo) {
 }
 
 TEST(VideoReader, SurvivesTheIntroCutAndSpoiledAnywhere) {
-    const std::string intro = readAll(buildDir() + "/base/video/intro.avi");
+    const std::string intro = readFileText(buildDir() + "/base/video/intro.avi");
     ASSERT_GT(intro.size(), 10000u);
     TempDir dir;
     const std::string path = dir.file("bad.avi");

@@ -35,10 +35,6 @@ void GeneratedMapTest::SetUp() {
         GTEST_SKIP() << "no generated maps under " << buildDir() << "/base/maps";
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test starts Xvfb)";
     cwd_ = std::make_unique<ScopedWorkingDir>(buildDir());
-    platformSetMessageBoxSink([this](const MessageBoxRecord& box) {
-        messageBoxes.push_back(box);
-        return int(AnswerOk);
-    });
 
     if (gameWindow_) {
         windowOpen_ = openGameWindow("Quellon", 800, 600, 32, false, 24);   // closes itself on failure
@@ -73,9 +69,8 @@ void GeneratedMapTest::TearDown() {
         }
     }
     windowOpen_ = false;
-    platformSetMessageBoxSink(nullptr);
     cwd_.reset();
-    for (const MessageBoxRecord& box : messageBoxes) ADD_FAILURE() << "message box " << box.caption << ": " << box.text;
+    for (const MessageBoxRecord& box : messageBoxes.records) ADD_FAILURE() << "message box " << box.caption << ": " << box.text;
 }
 
 bool GeneratedMapTest::startMapRace(int map) {

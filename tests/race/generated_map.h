@@ -16,6 +16,7 @@
 
 #include "platform/physics.h"
 #include "platform/platform.h"
+#include "message_boxes.h"
 #include "test_support.h"
 
 class GeneratedMapTest : public ::testing::Test {
@@ -35,7 +36,7 @@ protected:
     // car models and the car table. False without the generated cars.
     static bool loadDrawingAssets();
 
-    std::vector<MessageBoxRecord> messageBoxes;
+    MessageBoxRecorder messageBoxes;   // before the sound and the working folder: it outlives them
 
 private:
     bool gameWindow_;

@@ -24,16 +24,6 @@ void writeFile(const std::string& path, const std::vector<unsigned char>& bytes)
     std::fclose(f);
 }
 
-std::vector<unsigned char> readFile(const std::string& path) {
-    std::vector<unsigned char> bytes;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    int c;
-    while ((c = std::fgetc(f)) != EOF) bytes.push_back((unsigned char)c);
-    std::fclose(f);
-    return bytes;
-}
-
 // A course of n records i: (10 i, -i, -20 i, 0, 7 + i).
 std::vector<int32_t> course(int32_t count, int records) {
     std::vector<int32_t> v = {count};
@@ -130,7 +120,7 @@ TEST_F(WaypointFiles, SaveWritesMap14sFileAndRoundTrips) {
     loadWaypoints(5);
     std::filesystem::create_directories(dir.file("base/maps/14/points"));
     saveWaypoints();
-    EXPECT_EQ(readFile(levelFile(14)), original);
+    EXPECT_EQ(readFileBytes(levelFile(14)), original);
 
     // Floats that are not whole numbers are truncated toward zero.
     waypoints[0].x = 12.7f;

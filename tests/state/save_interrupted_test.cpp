@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,11 +97,6 @@ bool saveCutAt(void (*save)(), int call, Cut cut) {
     return cutDone;
 }
 
-std::vector<uint8_t> fileBytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
-}
-
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -129,7 +123,7 @@ protected:
         for (int call = 0; call < 500; ++call) {
             writeFile(path, oldBytes);
             bool cutShort = saveCutAt(save, call, cut);
-            std::vector<uint8_t> onDisk = fileBytes(path);
+            std::vector<uint8_t> onDisk = readFileBytes(path);
             EXPECT_TRUE(onDisk == oldBytes || onDisk == newBytes)
                 << (cut == Cut::Kill ? "killed" : "failed call") << " at " << call << ": " << onDisk.size() << " bytes";
             if (!cutShort) {
@@ -176,11 +170,11 @@ TEST_F(SaveInterrupted, TheFileIsAlwaysTheOldOrTheNewOne) {
         SCOPED_TRACE(c.file);
         const std::string path = dir.file(c.file);
         c.save();
-        const std::vector<uint8_t> oldBytes = fileBytes(path);
+        const std::vector<uint8_t> oldBytes = readFileBytes(path);
         ASSERT_EQ(oldBytes.size(), c.bytes);
         c.change();
         c.save();
-        const std::vector<uint8_t> newBytes = fileBytes(path);
+        const std::vector<uint8_t> newBytes = readFileBytes(path);
         ASSERT_NE(newBytes, oldBytes);
 
         // Killed before and after each of the save's calls, then each call made to fail.

@@ -23,11 +23,6 @@ void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-std::vector<uint8_t> readBytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
-}
-
 // A career file with every field distinct and in range.
 std::vector<int32_t> sampleCareer() {
     std::vector<int32_t> v;
@@ -73,7 +68,7 @@ TEST_F(SettingsFiles, ValidSettingsRoundTripByteForByte) {
     EXPECT_EQ(blurTextureWidth, 256);
     std::filesystem::remove(settingsPath());
     saveSettings();
-    EXPECT_EQ(readBytes(settingsPath()), bytes);
+    EXPECT_EQ(readFileBytes(settingsPath()), bytes);
 }
 
 TEST_F(SettingsFiles, ValidCareerRoundTripByteForByte) {
@@ -89,7 +84,7 @@ TEST_F(SettingsFiles, ValidCareerRoundTripByteForByte) {
     EXPECT_EQ(career.raceResults[3].bestPlace, 3);
     std::filesystem::remove(careerPath());
     saveCareer();
-    EXPECT_EQ(readBytes(careerPath()), bytes);
+    EXPECT_EQ(readFileBytes(careerPath()), bytes);
 }
 
 TEST_F(SettingsFiles, MissingFilesGiveDefaultsAndNewCareer) {
@@ -203,7 +198,7 @@ TEST_F(SettingsFiles, FlagsAreWrittenAsZeroOrOne) {
     writeBytes(careerPath(), intsToBytes(v));
     loadCareer();
     saveCareer();
-    std::vector<uint8_t> bytes = readBytes(careerPath());
+    std::vector<uint8_t> bytes = readFileBytes(careerPath());
     ASSERT_EQ(bytes.size(), 492u);
     EXPECT_EQ(bytes[4], 1);
     EXPECT_EQ(bytes[5], 0);
@@ -217,10 +212,10 @@ TEST_F(SettingsFiles, ResolutionReachesTheFileOnlyAfterApply) {
     screenHeight = 768;
     colorBits = 16;
     saveSettings();
-    EXPECT_EQ(readBytes(settingsPath()), intsToBytes({1, 16, 24, 1, 1, 1}));
+    EXPECT_EQ(readFileBytes(settingsPath()), intsToBytes({1, 16, 24, 1, 1, 1}));
     settingsApplied = true;
     saveSettings();
-    EXPECT_EQ(readBytes(settingsPath()), intsToBytes({2, 16, 24, 1, 1, 1}));
+    EXPECT_EQ(readFileBytes(settingsPath()), intsToBytes({2, 16, 24, 1, 1, 1}));
 }
 
 TEST_F(SettingsFiles, FailedSaveKeepsTheOldFile) {
@@ -234,7 +229,7 @@ TEST_F(SettingsFiles, FailedSaveKeepsTheOldFile) {
     saveSettings();
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("menu.inf"), std::string::npos);
-    EXPECT_EQ(readBytes(settingsPath()), old);
+    EXPECT_EQ(readFileBytes(settingsPath()), old);
 }
 
 TEST_F(SettingsFiles, SaveOverADirectoryFailsAndLeavesNoTemporary) {

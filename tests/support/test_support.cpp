@@ -59,9 +59,15 @@ std::vector<uint8_t> readFileBytes(const std::string& path) {
     std::vector<uint8_t> out;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return out;
-    for (int c; (c = std::fgetc(f)) != EOF;) out.push_back(uint8_t(c));
+    uint8_t buf[65536];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.insert(out.end(), buf, buf + n);
     std::fclose(f);
     return out;
+}
+
+std::string readFileText(const std::string& path) {
+    const std::vector<uint8_t> bytes = readFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 std::vector<int32_t> readInt32s(const std::string& path) {

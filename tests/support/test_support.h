@@ -38,5 +38,7 @@ std::string buildDir();    // the build tree (holds base/)
 void writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 // The file's bytes; none for a missing file.
 std::vector<uint8_t> readFileBytes(const std::string& path);
+// The same bytes in a string, for comparing and cutting whole files.
+std::string readFileText(const std::string& path);
 // The file as little-endian 32-bit integers (a short last value is dropped).
 std::vector<int32_t> readInt32s(const std::string& path);

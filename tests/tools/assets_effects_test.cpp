@@ -71,7 +71,7 @@ TEST(AssetEffects, FilesHoldTwentyFourUsableWords) {
         int blend;
     };
     for (Expect ex : {Expect{"firepipe.eff", 1}, Expect{"smokepipe.eff", 0}, Expect{"dust.eff", 0}}) {
-        const std::vector<uint8_t> bytes = readBytes(basePath(std::string("effects/") + ex.file));
+        const std::vector<uint8_t> bytes = readFileBytes(basePath(std::string("effects/") + ex.file));
         ASSERT_EQ(bytes.size(), 96u) << ex.file;
         EXPECT_EQ(le32(bytes, 4), le32(bytes, 92)) << ex.file << ": both blend words agree";
         ParticleEffect e;

@@ -20,14 +20,14 @@ TEST(AssetGeneration, ASecondRunWritesTheSameBytesAsTheBuild) {
         if (!entry.is_regular_file()) continue;
         ++files;
         const std::string rel = fs::relative(entry.path(), out.path()).string();
-        EXPECT_TRUE(readBytes(entry.path().string()) == readBytes(basePath(rel))) << rel << " differs between runs";
+        EXPECT_TRUE(readFileBytes(entry.path().string()) == readFileBytes(basePath(rel))) << rel << " differs between runs";
     }
     // 51 bitmaps, 11 TGAs, 16 sounds, 5 tracks, 3 effects and the page.
     EXPECT_EQ(files, 51 + 11 + 16 + 5 + 3 + 1);
 }
 
 TEST(AssetGeneration, ExitPageNamesTheGameAndItsKeys) {
-    std::vector<uint8_t> bytes = readBytes(basePath("quellon.html"));
+    std::vector<uint8_t> bytes = readFileBytes(basePath("quellon.html"));
     const std::string page(bytes.begin(), bytes.end());
     EXPECT_NE(page.find("<title>Quellon"), std::string::npos);
     for (const char* word : {"Up arrow", "Down arrow", "Space", "Escape", "Career"})

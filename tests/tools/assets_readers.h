@@ -4,8 +4,6 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,11 +13,6 @@
 namespace assets_test {
 
 inline std::string basePath(const std::string& rel) { return buildDir() + "/base/" + rel; }
-
-inline std::vector<uint8_t> readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 inline uint32_t le16(const std::vector<uint8_t>& b, size_t at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8; }
 inline uint32_t le32(const std::vector<uint8_t>& b, size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
@@ -44,7 +37,7 @@ inline std::optional<Picture> readBmp(const std::string& path, std::string* why 
         if (why) *why = reason;
         return std::optional<Picture>();
     };
-    std::vector<uint8_t> b = readBytes(path);
+    std::vector<uint8_t> b = readFileBytes(path);
     if (b.size() < 54) return fail("shorter than its headers");
     if (b[0] != 'B' || b[1] != 'M') return fail("no BM signature");
     const uint32_t offset = le32(b, 10);
@@ -78,7 +71,7 @@ inline std::optional<Picture> readTga(const std::string& path, std::string* why 
         if (why) *why = reason;
         return std::optional<Picture>();
     };
-    std::vector<uint8_t> b = readBytes(path);
+    std::vector<uint8_t> b = readFileBytes(path);
     if (b.size() < 18) return fail("shorter than its header");
     const uint8_t prefix[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     for (int i = 0; i < 12; ++i)

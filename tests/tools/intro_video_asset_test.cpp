@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "platform/video.h"
 #include "test_support.h"
@@ -11,19 +10,14 @@
 
 namespace {
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 TEST(IntroFilm, ASecondRunWritesTheSameBytesAsTheBuild) {
     const std::string built = buildDir() + "/base/video/intro.avi";
     ASSERT_TRUE(std::filesystem::exists(built));
     TempDir out;
     ASSERT_TRUE(film::writeIntroVideo(out.path()));
-    const std::string again = readAll(out.file("video/intro.avi"));
+    const std::string again = readFileText(out.file("video/intro.avi"));
     EXPECT_GT(again.size(), 10000u);
-    EXPECT_TRUE(again == readAll(built)) << "the intro film differs between runs";
+    EXPECT_TRUE(again == readFileText(built)) << "the intro film differs between runs";
 }
 
 TEST(IntroFilm, FourSecondsAt25FramesEachOfThemReadable) {

@@ -10,6 +10,7 @@
 
 #include "null_sound.h"
 #include "app/window.h"
+#include "message_boxes.h"
 #include "models_support.h"
 #include "platform/platform.h"
 #include "race/lifecycle.h"
@@ -30,11 +31,7 @@ TEST(ModelsDrive, ComputerCarsLapTheCoursesNoMenuStarts) {
     ScopedWorkingDir cwd(buildDir());
     // The city's textures load into a GL context and the race music opens on
     // a sound device; any message box is answered and reported.
-    std::vector<MessageBoxRecord> boxes;
-    platformSetMessageBoxSink([&boxes](const MessageBoxRecord& box) {
-        boxes.push_back(box);
-        return int(AnswerOk);
-    });
+    MessageBoxRecorder boxes;
     ASSERT_TRUE(openGameWindow("Quellon", 800, 600, 32, false, 24));
     NullSoundDevice sound;
     sound.open();
@@ -75,6 +72,5 @@ TEST(ModelsDrive, ComputerCarsLapTheCoursesNoMenuStarts) {
 
     sound.close();
     closeGameWindow();
-    platformSetMessageBoxSink(nullptr);
-    for (const MessageBoxRecord& box : boxes) ADD_FAILURE() << box.caption << ": " << box.text;
+    for (const MessageBoxRecord& box : boxes.records) ADD_FAILURE() << box.caption << ": " << box.text;
 }

@@ -16,17 +16,6 @@ float dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 V3 cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 float length(V3 a) { return std::sqrt(dot(a, a)); }
 
-std::vector<uint8_t> readBytes(const std::string& path) {
-    std::vector<uint8_t> out;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return out;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-    std::fclose(f);
-    return out;
-}
-
 bool fileExists(const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
@@ -151,7 +140,7 @@ Ms3dFile parseMs3d(const std::vector<uint8_t>& bytes) {
 }
 
 Ms3dFile readMs3d(const std::string& path) {
-    std::vector<uint8_t> bytes = readBytes(path);
+    std::vector<uint8_t> bytes = readFileBytes(path);
     if (bytes.empty()) {
         Ms3dFile m;
         m.error = "cannot read " + path;
@@ -162,7 +151,7 @@ Ms3dFile readMs3d(const std::string& path) {
 
 Picture readPicture(const std::string& path) {
     Picture p;
-    std::vector<uint8_t> b = readBytes(path);
+    std::vector<uint8_t> b = readFileBytes(path);
     Cursor c{b};
     if (b.size() >= 2 && b[0] == 'B' && b[1] == 'M') {
         p.kind = "bmp";

@@ -48,7 +48,6 @@ struct Ms3dFile {
     V3 corner(size_t triangle, int k) const { return vertices[triangles[triangle].v[k]]; }
 };
 
-std::vector<uint8_t> readBytes(const std::string& path);
 // Reads the file as the game's format describes it; every read is bounds-checked.
 Ms3dFile parseMs3d(const std::vector<uint8_t>& bytes);
 Ms3dFile readMs3d(const std::string& path);

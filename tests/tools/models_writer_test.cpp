@@ -55,7 +55,7 @@ TEST(ModelsWriter, WritesWhatTheFormatHolds) {
     TempDir dir;
     const gen::Ms3dModel m = smallModel();
     ASSERT_TRUE(gen::writeMs3d(dir.file("sub/model.ms3d"), m));
-    std::vector<uint8_t> bytes = readBytes(dir.file("sub/model.ms3d"));
+    std::vector<uint8_t> bytes = readFileBytes(dir.file("sub/model.ms3d"));
     ASSERT_GE(bytes.size(), 14u);
     EXPECT_EQ(0, std::memcmp(bytes.data(), "MS3D000000", 10));
     EXPECT_EQ(4, bytes[10] | (bytes[11] << 8) | (bytes[12] << 16) | (bytes[13] << 24));
@@ -122,7 +122,7 @@ TEST(ModelsWriter, PointFilesAreCountThenRecords) {
 
     std::vector<gen::SpawnPointRecord> spawn = {{1.5f, -6.25f, 300.0f}, {0, 0, -1}};
     ASSERT_TRUE(gen::writeSpawnPoints(dir.file("points/dudes.dat"), spawn));
-    EXPECT_EQ(4u + 12u * 2, readBytes(dir.file("points/dudes.dat")).size());
+    EXPECT_EQ(4u + 12u * 2, readFileBytes(dir.file("points/dudes.dat")).size());
     EXPECT_EQ(2, readInt32s(dir.file("points/dudes.dat"))[0]);
     EXPECT_EQ((std::vector<float>{1.5f, -6.25f, 300.0f, 0, 0, -1}), readFloat32s(dir.file("points/dudes.dat")));
 }
