@@ -12,7 +12,6 @@
 // shortcuts on and off in turn, so that both see the same load of the machine.
 #include <benchmark/benchmark.h>
 
-#include <AL/alc.h>
 #include <GL/gl.h>
 #include <time.h>
 #include <unistd.h>
@@ -26,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "app/entry.h"
 #include "app/frame.h"
 #include "frame_costs.h"
 #include "app/window.h"
@@ -64,8 +64,8 @@ bool openGame() {
         std::fprintf(stderr, "message box %s: %s\n", box.caption.c_str(), box.text.c_str());
         return int(AnswerOk);
     });
-    ALCdevice* device = alcOpenDevice(nullptr);
-    if (device) alcMakeContextCurrent(alcCreateContext(device, nullptr));
+    // The game's own sound start-up: the frames set the effects' gains and places.
+    if (openGameSound()) std::atexit(closeGameSound);
     soundOn = musicOn = false;
     if (!openGameWindow("Quellon", 800, 600, 32, false, 24)) return false;
     loadTextureSlots();

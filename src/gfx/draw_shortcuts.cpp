@@ -14,6 +14,8 @@ bool depthPrePass() { return drawShortcutsAllowed && depthProgram != 0; }
 
 bool offscreenPasses() { return drawShortcutsAllowed && hasFramebufferObjects(); }
 
+bool coveredLayers() { return drawShortcutsAllowed; }
+
 namespace {
 unsigned int programBeforeDepthOnly = 0;
 }

@@ -17,6 +17,9 @@ bool depthPrePass();
 // Passes drawn into frame buffers of their own rather than copied out of the back buffer.
 bool offscreenPasses();
 
+// Full-screen layers drawn only where they change the picture.
+bool coveredLayers();
+
 // Draws with colour writes off: only the depth buffer changes. Pair with endDepthOnly.
 void beginDepthOnly();
 void endDepthOnly();

@@ -7,6 +7,7 @@
 
 #include "gfx/draw_shortcuts.h"
 #include "gfx/gl_ext.h"
+#include "gfx/layer_cover.h"
 #include "gfx/lights.h"
 #include "gfx/model.h"
 #include "gfx/scene_models.h"
@@ -320,8 +321,12 @@ void drawScreenCopyWithGlow() {
     if (glowTexture != 0) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
-        glBindTexture(GL_TEXTURE_2D, glowTexture);
-        drawTexturedRect(0, 0, 800, 600);
+        if (coveredLayers()) {
+            drawAdditiveLayer(glowTexture, 800, 600);
+        } else {
+            glBindTexture(GL_TEXTURE_2D, glowTexture);
+            drawTexturedRect(0, 0, 800, 600);
+        }
     }
     glDisable(GL_BLEND);
 }

@@ -5,6 +5,7 @@
 // as they would go to the screen differ by at most 1/255 per channel on
 // average, and in 99.5% of the pixels by at most 8/255. A failing case keeps
 // both pictures as preview/shortcuts/*.bmp in the build tree.
+#include <cstdio>
 #include <AL/al.h>
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -195,6 +196,8 @@ protected:
         drawShortcutsAllowed = true;
 
         const Difference d = compare(shortcuts, plain);
+        std::printf("%s: mean %.4f/255 per channel, %.4f%% of pixels above 8/255\n", name.c_str(), d.meanPerChannel,
+                    100.0 * d.shareAbove8);
         EXPECT_LE(d.meanPerChannel, 1.0) << name;
         EXPECT_LE(d.shareAbove8, 0.005) << name;
         if (HasFailure()) {
