@@ -8,20 +8,22 @@
 namespace {
 
 // The texels linear sampling reads for pixel centres between a and b screen
-// units: a texel either side of the centres' footprint, and one more for the
-// rounding of the interpolated coordinates.
-void texelSpan(float a, float b, float size, int texels, int& first, int& last) {
+// units, and margin more on either side: with a margin of one, a texel either
+// side of the centres' footprint and one more for the rounding of the
+// interpolated coordinates.
+void texelSpan(float a, float b, float size, int texels, int margin, int& first, int& last) {
     const float scale = float(texels) / size;
-    first = std::max(0, int(std::floor(a * scale - 0.5f)) - 1);
-    last = std::min(texels - 1, int(std::floor(b * scale - 0.5f)) + 2);
+    first = std::max(0, int(std::floor(a * scale - 0.5f)) - margin);
+    last = std::min(texels - 1, int(std::floor(b * scale - 0.5f)) + 1 + margin);
 }
 
 }  // namespace
 
 std::vector<CoverRect> additiveLayerCover(const uint8_t* texels, int texWidth, int texHeight, float width,
-                                          float height, float blockSize) {
+                                          float height, float blockSize, int margin) {
     std::vector<CoverRect> rects;
     if (!texels || texWidth <= 0 || texHeight <= 0 || !(width > 0) || !(height > 0) || !(blockSize > 0)) return rects;
+    margin = std::max(margin, 1);
     // Which texels are not black, one row at a time, as prefix counts so a
     // block's span is two look-ups per row.
     std::vector<int> lit(size_t(texWidth + 1) * texHeight);
@@ -37,12 +39,12 @@ std::vector<CoverRect> additiveLayerCover(const uint8_t* texels, int texWidth, i
     for (int by = 0; by < rows; ++by) {
         const float y0 = by * blockSize, y1 = std::min(height, (by + 1) * blockSize);
         int firstRow, lastRow;
-        texelSpan(y0, y1, height, texHeight, firstRow, lastRow);
+        texelSpan(y0, y1, height, texHeight, margin, firstRow, lastRow);
         bool open = false;
         for (int bx = 0; bx < columns; ++bx) {
             const float x0 = bx * blockSize, x1 = std::min(width, (bx + 1) * blockSize);
             int firstColumn, lastColumn;
-            texelSpan(x0, x1, width, texWidth, firstColumn, lastColumn);
+            texelSpan(x0, x1, width, texWidth, margin, firstColumn, lastColumn);
             bool adds = false;
             for (int row = firstRow; row <= lastRow && !adds; ++row) {
                 const int* counts = &lit[size_t(row) * (texWidth + 1)];
@@ -60,18 +62,20 @@ std::vector<CoverRect> additiveLayerCover(const uint8_t* texels, int texWidth, i
     return rects;
 }
 
-void drawAdditiveLayer(unsigned int texture, float width, float height) {
+std::vector<CoverRect> textureCover(unsigned int texture, float width, float height, float blockSize, int margin) {
     glBindTexture(GL_TEXTURE_2D, texture);
     GLint texWidth = 0, texHeight = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &texWidth);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &texHeight);
-    if (texWidth <= 0 || texHeight <= 0) return;
+    if (texWidth <= 0 || texHeight <= 0) return {};
     // Rows of RGBA bytes are whole words, so the pack alignment does not matter.
     static std::vector<uint8_t> texels;
     texels.resize(size_t(texWidth) * texHeight * 4);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    // Blocks of 25 units: 32 x 24 of them on the HUD's 800 x 600.
-    const std::vector<CoverRect> rects = additiveLayerCover(texels.data(), texWidth, texHeight, width, height, 25.0f);
+    return additiveLayerCover(texels.data(), texWidth, texHeight, width, height, blockSize, margin);
+}
+
+void drawCoverRects(const std::vector<CoverRect>& rects) {
     if (rects.empty()) return;
     glBegin(GL_QUADS);
     for (const CoverRect& r : rects) {
@@ -81,4 +85,9 @@ void drawAdditiveLayer(unsigned int texture, float width, float height) {
         glTexCoord2f(r.s0, r.t1); glVertex2f(r.x0, r.y1);
     }
     glEnd();
+}
+
+void drawAdditiveLayer(unsigned int texture, float width, float height) {
+    // Blocks of 25 units: 32 x 24 of them on the HUD's 800 x 600.
+    drawCoverRects(textureCover(texture, width, height, 25.0f, 1));
 }

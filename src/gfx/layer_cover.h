@@ -16,10 +16,17 @@ struct CoverRect {
 // which a layer drawn over the whole screen with texture coordinates (0, 0) to
 // (1, 1) adds anything. texels holds texWidth x texHeight RGBA texels, rows from
 // t = 0 up, as GL returns them; a block counts when any texel that linear
-// sampling reads for it has a red, green or blue above zero (alpha is not
-// shown). Neighbouring blocks of a row come as one rectangle.
+// sampling reads for it, or any within margin texels more of those, has a red,
+// green or blue above zero (alpha is not shown). A margin below one counts as
+// one. Neighbouring blocks of a row come as one rectangle.
 std::vector<CoverRect> additiveLayerCover(const uint8_t* texels, int texWidth, int texHeight, float width,
-                                          float height, float blockSize);
+                                          float height, float blockSize, int margin = 1);
+
+// additiveLayerCover of a texture's level 0, read back from GL.
+std::vector<CoverRect> textureCover(unsigned int texture, float width, float height, float blockSize, int margin);
+
+// The rectangles as quads with their texture coordinates, in one draw.
+void drawCoverRects(const std::vector<CoverRect>& rects);
 
 // Draws a texture that covers the whole width x height screen (bound, with its
 // blending set) only where additiveLayerCover finds it adds something. It reads

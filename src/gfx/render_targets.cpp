@@ -4,6 +4,7 @@
 #include <GL/glu.h>
 
 #include <cmath>
+#include <vector>
 
 #include "gfx/draw_shortcuts.h"
 #include "gfx/gl_ext.h"
@@ -145,6 +146,14 @@ bool bindOffscreenTarget(OffscreenTarget& target, GLuint (*make)()) {
 OffscreenTarget glowTarget;
 // Whether the back buffer still shows what the last screen copy took.
 bool screenCopyOnScreen = false;
+
+// Where the glow passes after the first can draw anything but black, while
+// glowPassCoverKept; in glow texels, blocks of 16. A blur tap reaches four
+// steps of 0.9984 texels, the linear filter one texel more.
+std::vector<CoverRect> glowPassCover;
+bool glowPassCoverKept = false;
+constexpr float GLOW_PASS_BLOCK = 16.0f;
+constexpr int GLOW_PASS_REACH = 6;
 
 bool bindGlowFramebuffer() {
     return bindOffscreenTarget(glowTarget, [] {
@@ -334,9 +343,19 @@ void drawScreenCopyWithGlow() {
 void copyScreenAndRunGlowPasses() {
     copyScreenToTexture();
     postProcessPass(3, 0);
+    // What the first bright pass let through is all the later passes can
+    // spread: outside it they would draw black over the black of their clear.
+    float clearColour[4] = {1, 1, 1, 1};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    if (coveredLayers() && clearColour[0] == 0 && clearColour[1] == 0 && clearColour[2] == 0 && glowTexture != 0) {
+        glowPassCover = textureCover(glowTexture, float(blurTextureWidth), float(blurTextureHeight), GLOW_PASS_BLOCK,
+                                     GLOW_PASS_REACH);
+        glowPassCoverKept = true;
+    }
     postProcessPass(3, 1);
     postProcessPass(2, 1);
     postProcessPass(2, 2);
+    glowPassCoverKept = false;
 }
 
 void postProcessPass(int program, int pass) {
@@ -380,7 +399,10 @@ void postProcessPass(int program, int pass) {
 
     // The whole source shrunk into the lower-left glow-sized corner.
     glBindTexture(GL_TEXTURE_2D, pass == 0 ? screenCopyTexture : glowTexture);
-    drawTexturedRect(0, 0, float(blurTextureWidth), float(blurTextureHeight));
+    if (glowPassCoverKept && pass != 0)
+        drawCoverRects(glowPassCover);
+    else
+        drawTexturedRect(0, 0, float(blurTextureWidth), float(blurTextureHeight));
     useProgram(0);
 
     copyIntoTexture(glowTexture, GL_RGBA, 0, 0, blurTextureWidth, blurTextureHeight);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "gfx/draw_shortcuts.h"
 #include "gfx/gl_ext.h"
 #include "gfx/lights.h"
 #include "gfx/model.h"
@@ -186,6 +187,47 @@ TEST_F(RenderPasses, ABrightSpotGlowsAroundItselfAndNowhereElse) {
     EXPECT_GT(texel(glow, 256, 128, 128 + 5)[0], 0) << "blurred up and down";
     for (auto [x, y] : {std::array<int, 2>{20, 20}, {128, 20}, {240, 200}, {128 + 12, 128}})
         EXPECT_EQ(texel(glow, 256, x, y)[0], 0) << x << " " << y;
+}
+
+// The later passes draw only where the first bright pass let something
+// through, and the glow must come out as the whole quads give it: spots in
+// the middle, at the edges and in a corner, near and far from each other.
+TEST_F(RenderPasses, TheGlowPassesOverTheirCoverGiveTheWholeGlow) {
+    auto glowOf = [](bool shortcuts) {
+        drawShortcutsAllowed = shortcuts;
+        fillLuminance(0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDisable(GL_TEXTURE_2D);
+        for (auto [x, y, size, grey] : {std::array<float, 4>{392, 292, 16, 1.0f}, {0, 0, 9, 0.9f}, {795, 300, 5, 0.8f},
+                                        {200, 596, 30, 1.0f}, {240, 560, 4, 0.6f}, {600, 100, 2, 1.0f}}) {
+            glColor4f(grey, grey * 0.7f, 1.0f - grey * 0.5f, 1);
+            glRectf(x, y, x + size, y + size);
+        }
+        // Dots of one glow texel, three texels before the end of a block of
+        // sixteen, in every other block: their glow reaches blocks with no dot.
+        glColor4f(1, 1, 1, 1);
+        for (int k = 0; k < 16; k += 2)
+            for (int m = 1; m < 16; m += 4) {
+                const float x = std::floor(3.125f * (16 * k + 13.5f)), y = std::floor(2.34375f * (16 * m + 13.5f));
+                glRectf(x - 1, y - 1, x + 2, y + 2);
+            }
+        glColor4f(1, 1, 1, 1);
+        glEnable(GL_TEXTURE_2D);
+        copyScreenAndRunGlowPasses();
+        drawShortcutsAllowed = true;
+        return textureRgb(glowTexture, 256, 256);
+    };
+    const std::vector<uint8_t> whole = glowOf(false), covered = glowOf(true);
+    ASSERT_EQ(whole.size(), covered.size());
+    int largest = 0;
+    size_t lit = 0;
+    for (size_t i = 0; i < whole.size(); ++i) {
+        largest = std::max(largest, std::abs(int(whole[i]) - int(covered[i])));
+        lit += whole[i] != 0;
+    }
+    EXPECT_LE(largest, 1);
+    EXPECT_GT(lit, 300u) << "the spots glowed";
 }
 
 TEST_F(RenderPasses, OnlyTheSecondBlurPassRefreshesTheLuminance) {
