@@ -26,7 +26,9 @@ std::vector<CoverRect> additiveLayerCover(const uint8_t* texels, int texWidth, i
     margin = std::max(margin, 1);
     // Which texels are not black, one row at a time, as prefix counts so a
     // block's span is two look-ups per row.
-    std::vector<int> lit(size_t(texWidth + 1) * texHeight);
+    // Kept between frames: every count is written before it is read.
+    static std::vector<int> lit;
+    lit.resize(size_t(texWidth + 1) * texHeight);
     for (int row = 0; row < texHeight; ++row) {
         int* counts = &lit[size_t(row) * (texWidth + 1)];
         counts[0] = 0;

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -148,12 +149,17 @@ OffscreenTarget glowTarget;
 bool screenCopyOnScreen = false;
 
 // Where the glow passes after the first can draw anything but black, while
-// glowPassCoverKept; in glow texels, blocks of 16. A blur tap reaches four
-// steps of 0.9984 texels, the linear filter one texel more.
+// glowPassCoverKept; in glow texels, blocks of 16. Outside it the passes leave
+// the clear's alpha where they would write 1; nothing reads the glow's alpha.
 std::vector<CoverRect> glowPassCover;
 bool glowPassCoverKept = false;
 constexpr float GLOW_PASS_BLOCK = 16.0f;
-constexpr int GLOW_PASS_REACH = 6;
+
+// How far the blur spreads a texel: four taps of BLUR_STEP, the linear
+// filter's neighbour, and one to spare.
+int glowPassReach() {
+    return int(std::ceil(4.0f * BLUR_STEP * float(std::max(blurTextureWidth, blurTextureHeight)))) + 2;
+}
 
 bool bindGlowFramebuffer() {
     return bindOffscreenTarget(glowTarget, [] {
@@ -349,7 +355,7 @@ void copyScreenAndRunGlowPasses() {
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
     if (coveredLayers() && clearColour[0] == 0 && clearColour[1] == 0 && clearColour[2] == 0 && glowTexture != 0) {
         glowPassCover = textureCover(glowTexture, float(blurTextureWidth), float(blurTextureHeight), GLOW_PASS_BLOCK,
-                                     GLOW_PASS_REACH);
+                                     glowPassReach());
         glowPassCoverKept = true;
     }
     postProcessPass(3, 1);
