@@ -57,6 +57,10 @@ struct LeanBuild {
 };
 // All with unit spot axes: [with the highlights][with the reflection][for four spots of focus 5].
 LeanBuild leanBuilds[2][2][2];
+// Whether a build was made (or tried). The game's spots all have focus 5, so
+// the builds for other spots are made only when a draw first needs one: each
+// build the driver keeps costs it close to a megabyte.
+bool leanBuildTried[2][2][2];
 int32_t fullLocations[UNIFORM_COUNT];
 
 void lookUp(unsigned int program, int32_t* locations) {
@@ -109,22 +113,45 @@ void send(int32_t location, const UniformSlot& slot, const Value& v) {
     }
 }
 
+std::string definesFor(int highlights, int reflection, int focusFive) {
+    std::string defines = "#define LIGHT_UNIT_AXES 1\n";
+    if (!highlights) defines += "#define LIGHT_HIGHLIGHTS 0\n";
+    if (!reflection) defines += "#define LIGHT_REFLECTION 0\n";
+    if (focusFive) defines += "#define LIGHT_FOCUS 5\n";
+    return defines;
+}
+
+void buildFrom(const char* vertexText, const char* fragmentText, int highlights, int reflection, int focusFive) {
+    leanBuildTried[highlights][reflection][focusFive] = true;
+    if (!vertexText || !fragmentText) return;
+    build(leanBuilds[highlights][reflection][focusFive], vertexText, fragmentText,
+          definesFor(highlights, reflection, focusFive).c_str());
+}
+
+LeanBuild& leanBuildFor(int highlights, int reflection, int focusFive) {
+    if (!leanBuildTried[highlights][reflection][focusFive]) {
+        char* vertexText = readShaderSource(VERTEX_FILE);
+        char* fragmentText = readShaderSource(FRAGMENT_FILE);
+        buildFrom(vertexText, fragmentText, highlights, reflection, focusFive);
+        std::free(vertexText);
+        std::free(fragmentText);
+    }
+    return leanBuilds[highlights][reflection][focusFive];
+}
+
 }  // namespace
 
 void buildLeanPrograms() {
-    // The sources are read once for all the builds.
+    // The sources are read once for all the builds made now.
     char* vertexText = readShaderSource(VERTEX_FILE);
     char* fragmentText = readShaderSource(FRAGMENT_FILE);
     depthProgram = buildProgramVariant(vertexText, DEPTH_ONLY_FRAGMENT, "");
     for (int highlights = 0; highlights < 2; ++highlights)
-        for (int reflection = 0; reflection < 2; ++reflection)
-            for (int focusFive = 0; focusFive < 2; ++focusFive) {
-                std::string defines = "#define LIGHT_UNIT_AXES 1\n";
-                if (!highlights) defines += "#define LIGHT_HIGHLIGHTS 0\n";
-                if (!reflection) defines += "#define LIGHT_REFLECTION 0\n";
-                if (focusFive) defines += "#define LIGHT_FOCUS 5\n";
-                build(leanBuilds[highlights][reflection][focusFive], vertexText, fragmentText, defines.c_str());
-            }
+        for (int reflection = 0; reflection < 2; ++reflection) {
+            leanBuilds[highlights][reflection][0] = LeanBuild{};
+            leanBuildTried[highlights][reflection][0] = false;
+            buildFrom(vertexText, fragmentText, highlights, reflection, 1);
+        }
     std::free(vertexText);
     std::free(fragmentText);
     // The full program's locations were looked up at set-up; lightUniforms
@@ -144,8 +171,8 @@ bool beginLeanLightDraw() {
     const bool reflection = values[REF_INT].asFloat(0) != 0.0f;
     bool focusFive = true;
     for (int k = 0; k < SPOTS; ++k) focusFive = focusFive && values[FIRST_SPOT_FOCUS + k].words[0] == 5;
-    LeanBuild* lean = &leanBuilds[highlights][reflection][focusFive];
-    if (!lean->program) lean = &leanBuilds[highlights][reflection][0];
+    LeanBuild* lean = &leanBuildFor(highlights, reflection, focusFive);
+    if (!lean->program) lean = &leanBuildFor(highlights, reflection, 0);
     if (!lean->program) return false;
     for (int k = 0; k < SPOTS; ++k) values[FIRST_SPOT_AXIS + k] = unitAxis(values[FIRST_SPOT_AXIS + k]);
 

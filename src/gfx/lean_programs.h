@@ -12,7 +12,9 @@
 
 extern unsigned int depthProgram;   // 0 when it did not build
 
-// Builds them, after the three programs of the set-up; any that fails is left out.
+// Builds them, after the three programs of the set-up; any that fails is left
+// out. The builds for spots of a focus other than 5, which the game's lights
+// never have, are made from the shader files when a draw first needs one.
 void buildLeanPrograms();
 
 // With the Light program bound and the shortcuts on: binds the lean build

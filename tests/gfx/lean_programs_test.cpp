@@ -1,0 +1,118 @@
+// The lean builds of the Light program draw what the full program draws,
+// including the builds for spots of another focus, made on first need.
+#include "gfx/lean_programs.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "gfx/draw_shortcuts.h"
+#include "gfx/gl_ext.h"
+#include "gfx/model.h"
+#include "gfx/shaders.h"
+#include "gl_test_support.h"
+#include "ms3d_builder.h"
+#include "test_support.h"
+
+namespace {
+
+class LeanPrograms : public GlTest {
+protected:
+    static void SetUpTestSuite() {
+        GlTest::SetUpTestSuite();
+        if (!glTestContextReady()) return;
+        shaderDir = std::make_unique<TempDir>();
+        copyShaders(shaderDir->path());
+        ready = buildTestShaderPrograms();
+        ScopedWorkingDir cwd(shaderDir->path());
+        if (ready) {
+            loadShortcutEntryPoints();
+            buildLeanPrograms();
+        }
+    }
+    static void TearDownTestSuite() { shaderDir.reset(); }
+    void SetUp() override {
+        GlTest::SetUp();
+        ASSERT_TRUE(ready);
+        const Ms3dBuilder quad = Ms3dBuilder::quad(100.0f);
+        const std::vector<uint8_t> bytes = quad.bytes();
+        model = std::make_unique<Ms3dModel>();
+        ASSERT_TRUE(model->loadFromMemory(bytes.data(), bytes.size()));
+        grey = solidTexture(200, 200, 200);
+        model->materials[0].texture = grey;
+    }
+    void TearDown() override {
+        useProgram(0);
+        drawShortcutsAllowed = true;
+        model->materials[0].texture = 0;
+        glDeleteTextures(1, &grey);
+        GlTest::TearDown();
+    }
+    // The quad lit by one spot of the focus over its middle (the others parked
+    // far below), drawn with the shortcuts or without; the program bound
+    // during the draw comes back in drawnWith.
+    std::vector<uint8_t> drawLit(int focus, bool shortcuts, GLint& drawnWith) {
+        ScopedWorkingDir cwd(shaderDir->path());
+        drawShortcutsAllowed = shortcuts;
+        useProgram(lightProgram);
+        const LightUniforms& u = lightUniforms;
+        for (int k = 0; k < 5; ++k) {
+            ext::glUniform4fARB(u.lightPos[k], 0, -10000, 0, 1);
+            ext::glUniform4fARB(u.lightColor[k], 1, 1, 1, 1);
+        }
+        ext::glUniform4fARB(u.lightPos[0], 0, 0, 40, 1);
+        ext::glUniform4fARB(u.lightColor[4], 0, 0, 0, 1);
+        for (int k = 0; k < 4; ++k) {
+            ext::glUniform3fARB(u.lightOri[k], 0, 0, -3);
+            ext::glUniform1iARB(u.lightFocus[k], k == 0 ? focus : 5);
+        }
+        ext::glUniform3fARB(u.cameraOri, 0, 0, 500);
+        ext::glUniform1iARB(u.decal, 0);
+        ext::glUniform1iARB(u.decal2, 1);
+        ext::glUniform1fARB(u.refInt, 0);
+        setPlainMaterialUniforms(0.1f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glPushMatrix();
+        glTranslatef(400, 300, 0);
+        drawnWith = 0;
+        if (beginLeanLightDraw()) {
+            glGetIntegerv(GL_CURRENT_PROGRAM, &drawnWith);
+            endLeanLightDraw();
+        }
+        model->draw(false);
+        glPopMatrix();
+        useProgram(0);
+        drawShortcutsAllowed = true;
+        return readFrame();
+    }
+    static int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        int largest = a.size() == b.size() ? 0 : 255;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
+        return largest;
+    }
+    static std::unique_ptr<TempDir> shaderDir;
+    static bool ready;
+    std::unique_ptr<Ms3dModel> model;
+    GLuint grey = 0;
+};
+std::unique_ptr<TempDir> LeanPrograms::shaderDir;
+bool LeanPrograms::ready = false;
+
+TEST_F(LeanPrograms, EveryFocusDrawsAsTheFullProgram) {
+    for (int focus : {5, 3, 0}) {
+        GLint full = 0, lean = 0;
+        const std::vector<uint8_t> plain = drawLit(focus, false, full);
+        const std::vector<uint8_t> shortcut = drawLit(focus, true, lean);
+        EXPECT_EQ(full, 0) << "no lean draw without the shortcuts";
+        EXPECT_NE(lean, 0) << "focus " << focus;
+        EXPECT_NE(GLuint(lean), lightProgram) << "focus " << focus << ": drawn by a lean build";
+        EXPECT_LE(largestDifference(plain, shortcut), 1) << "focus " << focus;
+        // The spot's pool shows in the middle and not at the corner.
+        EXPECT_GT(readPixel(400, 300)[0], readPixel(310, 210)[0] + 20) << "focus " << focus;
+    }
+}
+
+}  // namespace
