@@ -141,6 +141,23 @@ bool buildTestShaderPrograms() {
     return initMultitexture() && hasShaderExtensions() && loadShaderEntryPoints() && buildShaderPrograms();
 }
 
+void parkLightUniforms() {
+    const LightUniforms& u = lightUniforms;
+    for (int k = 0; k < 5; ++k) {
+        ext::glUniform4fARB(u.lightPos[k], 0, -10000, 0, 1);
+        ext::glUniform4fARB(u.lightColor[k], 1, 1, 1, 1);
+    }
+    ext::glUniform4fARB(u.lightColor[4], 0, 0, 0, 1);
+    for (int k = 0; k < 4; ++k) {
+        ext::glUniform3fARB(u.lightOri[k], 0, -1, 0);
+        ext::glUniform1iARB(u.lightFocus[k], 5);
+    }
+    ext::glUniform3fARB(u.cameraOri, 0, 0, 500);
+    ext::glUniform1iARB(u.decal, 0);
+    ext::glUniform1iARB(u.decal2, 1);
+    ext::glUniform1fARB(u.refInt, 0);
+}
+
 size_t CapturedPolygons::vertexCount() const {
     size_t n = 0;
     for (const auto& p : polygons) n += p.size();

@@ -55,5 +55,11 @@ struct CapturedPolygons {
 };
 CapturedPolygons capturePolygons(float range, const std::function<void()>& draw);
 
+// With the Light program bound: every light parked far below, as the game
+// parks unused slots, in white, the fill light dark; the spots pointing down
+// with focus 5; the camera 500 units up the z axis; the material texture on
+// unit 0, the reflection on unit 1, RefInt 0.
+void parkLightUniforms();
+
 // A size x size RGB texture of one colour, nearest filtering; the caller deletes it.
 GLuint solidTexture(uint8_t r, uint8_t g, uint8_t b, int size = 4);

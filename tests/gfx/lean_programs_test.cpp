@@ -58,21 +58,11 @@ protected:
         ScopedWorkingDir cwd(shaderDir->path());
         drawShortcutsAllowed = shortcuts;
         useProgram(lightProgram);
+        parkLightUniforms();
         const LightUniforms& u = lightUniforms;
-        for (int k = 0; k < 5; ++k) {
-            ext::glUniform4fARB(u.lightPos[k], 0, -10000, 0, 1);
-            ext::glUniform4fARB(u.lightColor[k], 1, 1, 1, 1);
-        }
         ext::glUniform4fARB(u.lightPos[0], 0, 0, 40, 1);
-        ext::glUniform4fARB(u.lightColor[4], 0, 0, 0, 1);
-        for (int k = 0; k < 4; ++k) {
-            ext::glUniform3fARB(u.lightOri[k], 0, 0, -3);
-            ext::glUniform1iARB(u.lightFocus[k], k == 0 ? focus : 5);
-        }
-        ext::glUniform3fARB(u.cameraOri, 0, 0, 500);
-        ext::glUniform1iARB(u.decal, 0);
-        ext::glUniform1iARB(u.decal2, 1);
-        ext::glUniform1fARB(u.refInt, 0);
+        for (int k = 0; k < 4; ++k) ext::glUniform3fARB(u.lightOri[k], 0, 0, -3);
+        ext::glUniform1iARB(u.lightFocus[0], focus);
         setPlainMaterialUniforms(0.1f);
         glClear(GL_COLOR_BUFFER_BIT);
         glPushMatrix();

@@ -48,21 +48,7 @@ protected:
         model->materials[0].texture = grey;
 
         useProgram(lightProgram);
-        const LightUniforms& u = lightUniforms;
-        // Every light parked far below, as the game parks unused slots; the fill light dark.
-        for (int k = 0; k < 5; ++k) {
-            ext::glUniform4fARB(u.lightPos[k], 0, -10000, 0, 1);
-            ext::glUniform4fARB(u.lightColor[k], 1, 1, 1, 1);
-        }
-        ext::glUniform4fARB(u.lightColor[4], 0, 0, 0, 1);
-        for (int k = 0; k < 4; ++k) {
-            ext::glUniform3fARB(u.lightOri[k], 0, -1, 0);
-            ext::glUniform1iARB(u.lightFocus[k], 5);
-        }
-        ext::glUniform3fARB(u.cameraOri, 0, 0, 500);
-        ext::glUniform1iARB(u.decal, 0);
-        ext::glUniform1iARB(u.decal2, 1);
-        ext::glUniform1fARB(u.refInt, 0);
+        parkLightUniforms();
         setMaterial(0);
     }
     void TearDown() override {
