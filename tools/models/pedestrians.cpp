@@ -195,7 +195,7 @@ std::vector<PedestrianPart> buildPedestrianParts(TextureStore& textures) {
     const std::string forearm = textures.add(kFolder + "forearm.bmp", armTexture(-10));
     const std::string thigh = textures.add(kFolder + "thigh.bmp", thighTexture());
     const std::string leg = textures.add(kFolder + "leg.bmp", lowerLegTexture());
-    // Sizes as the race's part table gives them.
+    // Sizes as the race's table of body pieces gives them.
     const struct {
         const char* file;
         Vec3 tableSize;

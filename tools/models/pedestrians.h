@@ -12,7 +12,7 @@
 
 namespace models {
 
-// The race builds every part 1.1 times the size in its part table.
+// The race builds each body piece 1.1 times the size its table of pieces gives.
 constexpr float kPedestrianScale = 1.1f;
 
 struct PedestrianPart {
