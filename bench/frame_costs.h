@@ -1,6 +1,6 @@
 // The cost of single frames of the game's window, for the frame benchmarks:
 // frames a second (median, p5, p95), the CPU of every thread of the process
-// and of the calling thread alone.
+// and of the calling thread alone, with the frame's shortcuts on and off.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "gfx/draw_shortcuts.h"
 
 namespace bench {
 
@@ -91,5 +93,20 @@ struct FrameCosts {
         state.counters["cpu_ms_main_thread_per_frame" + suffix] = percentile(mainCpuMs, 0.5);
     }
 };
+
+// After warmUp frames, 2 x timed frames with the frame's shortcuts on and off
+// in turn, so that both see the same load on the machine; reported with the
+// suffixes _on and _off. The shortcuts are left on.
+inline void timeShortcutsOnAndOff(benchmark::State& state, void (*frame)(), int timed, int warmUp) {
+    for (int f = 0; f < warmUp; ++f) frame();
+    FrameCosts on, off;
+    for (int f = 0; f < 2 * timed; ++f) {
+        drawShortcutsAllowed = f % 2 == 0;
+        (drawShortcutsAllowed ? on : off).add(timedFrame(frame));
+    }
+    drawShortcutsAllowed = true;
+    on.report(state, "_on");
+    off.report(state, "_off");
+}
 
 }  // namespace bench

@@ -19,7 +19,6 @@
 #include "app/frame.h"
 #include "app/window.h"
 #include "frame_costs.h"
-#include "gfx/draw_shortcuts.h"
 #include "platform/platform.h"
 #include "state/game_state.h"
 #include "state/settings.h"
@@ -72,15 +71,7 @@ void BM_MenuFrameShortcutsOnAndOff(benchmark::State& state) {
     if (!openOnScreen(state)) return;
     for (auto _ : state) {
         const int timed = bench::timedFrames();
-        for (int f = 0; f < timed / 9; ++f) menuFrame();
-        bench::FrameCosts on, off;
-        for (int f = 0; f < 2 * timed; ++f) {
-            drawShortcutsAllowed = f % 2 == 0;
-            (drawShortcutsAllowed ? on : off).add(bench::timedFrame(menuFrame));
-        }
-        drawShortcutsAllowed = true;
-        on.report(state, "_on");
-        off.report(state, "_off");
+        bench::timeShortcutsOnAndOff(state, menuFrame, timed, timed / 9);
     }
 }
 BENCHMARK(BM_MenuFrameShortcutsOnAndOff)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);

@@ -173,14 +173,7 @@ void BM_RaceFrameShortcutsOnAndOff(benchmark::State& state) {
     if (!startBenchRace(state)) return;
     for (auto _ : state) {
         const int timed = timedFrames(), few = std::max(1, timed / 9);
-        for (int f = 0; f < few; ++f) frame();
-        FrameCosts on, off;
-        for (int f = 0; f < 2 * timed; ++f) {
-            drawShortcutsAllowed = f % 2 == 0;
-            (drawShortcutsAllowed ? on : off).add(timedFrame(frame));
-        }
-        on.report(state, "_on");
-        off.report(state, "_off");
+        timeShortcutsOnAndOff(state, frame, timed, few);
         drawShortcutsAllowed = false;
         timePasses(state, few, "_off");
         drawShortcutsAllowed = true;

@@ -12,6 +12,7 @@
 #include "gfx/model.h"
 #include "gfx/render_targets.h"
 #include "gfx/scene_models.h"
+#include "gfx/screen_quads.h"
 #include "gfx/shaders.h"
 #include "gfx/text.h"
 #include "gfx/texture.h"
@@ -36,15 +37,6 @@ void passDone(const char* pass) {
     if (raceFramePassDone) raceFramePassDone(pass);
 }
 
-void fullScreenQuad() {
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0); glVertex2f(0, 0);
-    glTexCoord2f(1, 0); glVertex2f(800, 0);
-    glTexCoord2f(1, 1); glVertex2f(800, 600);
-    glTexCoord2f(0, 1); glVertex2f(0, 600);
-    glEnd();
-}
-
 void runLoadingFrame() {
     loadingPhase = false;
     loadTextureSlots();
@@ -65,8 +57,11 @@ void runLoadingFrame() {
 
 // The city has no transform of its own: its object space is world space.
 void drawCity() {
-    prepareWorldLightUniforms();
-    uploadLightUniforms();
+    // The depth-only pass has no use for the light values.
+    if (lightProgramBound()) {
+        prepareWorldLightUniforms();
+        uploadLightUniforms();
+    }
     if (mapVisualModel) mapVisualModel->draw(false);
 }
 
@@ -190,14 +185,10 @@ bool runFrame() {
 void drawLoadingScreen(int variant) {
     glColor4f(1, 1, 1, 1);
     glDisable(GL_LIGHTING);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, 800, 0, 600, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
+    pushPixelProjection(800, 600);
 
     glBindTexture(GL_TEXTURE_2D, titleTextures[variant == 0 ? 0 : 1]);
-    fullScreenQuad();
+    drawTexturedRect(0, 0, 800, 600);
     if (variant != 0) {
         glEnable(GL_BLEND);
         glDisable(GL_LIGHTING);
@@ -205,9 +196,5 @@ void drawLoadingScreen(int variant) {
         printSmall(50, 10, 1, "Loading...");
         glDisable(GL_BLEND);
     }
-
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    popPixelProjection();
 }

@@ -19,23 +19,6 @@ const char* const VERTEX_FILE = "base/shaders/LightVS.glsl";
 const char* const FRAGMENT_FILE = "base/shaders/LightPS.glsl";
 const char* const DEPTH_ONLY_FRAGMENT = "#version 110\nvoid main() { gl_FragColor = vec4(0.0); }\n";
 
-// The Light program's uniforms, as the shader sources declare them.
-struct UniformSlot {
-    const char* name;
-    int components;
-    bool integer;
-};
-constexpr UniformSlot LIGHT_UNIFORMS[] = {
-    {"lightPos", 4, false},     {"light2Pos", 4, false},    {"light3Pos", 4, false},    {"light4Pos", 4, false},
-    {"light5Pos", 4, false},    {"lightColor", 4, false},   {"light2Color", 4, false},  {"light3Color", 4, false},
-    {"light4Color", 4, false},  {"light5Color", 4, false},  {"lightOri", 3, false},     {"light2Ori", 3, false},
-    {"light3Ori", 3, false},    {"light4Ori", 3, false},    {"lightFocus", 1, true},    {"light2Focus", 1, true},
-    {"light3Focus", 1, true},   {"light4Focus", 1, true},   {"ambientColor", 4, false}, {"matAmbient", 4, false},
-    {"matDiffuse", 4, false},   {"matSpecular", 4, false},  {"emissive", 4, false},     {"shininess", 1, false},
-    {"cameraPos", 3, false},    {"cameraOri", 3, false},    {"decal", 1, true},         {"decal2", 1, true},
-    {"RefInt", 1, false},
-};
-constexpr int UNIFORM_COUNT = int(sizeof LIGHT_UNIFORMS / sizeof LIGHT_UNIFORMS[0]);
 constexpr int FIRST_SPOT_AXIS = 10, FIRST_SPOT_FOCUS = 14, SPOTS = 4;
 constexpr int MAT_SPECULAR = 21, SHININESS = 23, REF_INT = 28;
 
@@ -51,8 +34,8 @@ struct Value {
 
 struct LeanBuild {
     unsigned int program = 0;
-    int32_t locations[UNIFORM_COUNT];
-    Value sent[UNIFORM_COUNT];
+    int32_t locations[LIGHT_UNIFORM_COUNT];
+    Value sent[LIGHT_UNIFORM_COUNT];
     bool sentOnce = false;
 };
 // All with unit spot axes: [with the highlights][with the reflection][for four spots of focus 5].
@@ -61,11 +44,11 @@ LeanBuild leanBuilds[2][2][2];
 // the builds for other spots are made only when a draw first needs one: each
 // build the driver keeps costs it close to a megabyte.
 bool leanBuildTried[2][2][2];
-int32_t fullLocations[UNIFORM_COUNT];
+int32_t fullLocations[LIGHT_UNIFORM_COUNT];
 
 void lookUp(unsigned int program, int32_t* locations) {
-    for (int k = 0; k < UNIFORM_COUNT; ++k)
-        locations[k] = program ? ext::glGetUniformLocationARB(program, LIGHT_UNIFORMS[k].name) : -1;
+    for (int k = 0; k < LIGHT_UNIFORM_COUNT; ++k)
+        locations[k] = program ? ext::glGetUniformLocationARB(program, lightUniformSlots[k].name) : -1;
 }
 
 void build(LeanBuild& lean, const char* vertexText, const char* fragmentText, const char* defines) {
@@ -77,7 +60,7 @@ void build(LeanBuild& lean, const char* vertexText, const char* fragmentText, co
 Value read(int k) {
     Value v;
     if (fullLocations[k] < 0) return v;
-    if (LIGHT_UNIFORMS[k].integer) {
+    if (lightUniformSlots[k].integer) {
         GLint ints[4] = {0, 0, 0, 0};
         ext::glGetUniformivARB(lightProgram, fullLocations[k], ints);
         std::memcpy(v.words, ints, sizeof ints);
@@ -99,7 +82,7 @@ Value unitAxis(const Value& v) {
     return unit;
 }
 
-void send(int32_t location, const UniformSlot& slot, const Value& v) {
+void send(int32_t location, const LightUniformSlot& slot, const Value& v) {
     if (slot.integer) {
         GLint i;
         std::memcpy(&i, &v.words[0], sizeof i);
@@ -155,15 +138,15 @@ void buildLeanPrograms() {
     std::free(vertexText);
     std::free(fragmentText);
     // The full program's locations were looked up at set-up; lightUniforms
-    // holds them in the order of the table above.
+    // holds them in the order of lightUniformSlots.
     static_assert(sizeof(LightUniforms) == sizeof(fullLocations));
     std::memcpy(fullLocations, &lightUniforms, sizeof fullLocations);
 }
 
 bool beginLeanLightDraw() {
     if (!drawShortcutsAllowed || !lightProgramBound() || !hasUniformReadBack()) return false;
-    Value values[UNIFORM_COUNT];
-    for (int k = 0; k < UNIFORM_COUNT; ++k) values[k] = read(k);
+    Value values[LIGHT_UNIFORM_COUNT];
+    for (int k = 0; k < LIGHT_UNIFORM_COUNT; ++k) values[k] = read(k);
     // Highlights show only with shininess and a specular colour.
     const Value& specular = values[MAT_SPECULAR];
     const bool specularColour = specular.asFloat(0) != 0.0f || specular.asFloat(1) != 0.0f || specular.asFloat(2) != 0.0f;
@@ -177,10 +160,10 @@ bool beginLeanLightDraw() {
     for (int k = 0; k < SPOTS; ++k) values[FIRST_SPOT_AXIS + k] = unitAxis(values[FIRST_SPOT_AXIS + k]);
 
     ext::glUseProgramObjectARB(lean->program);
-    for (int k = 0; k < UNIFORM_COUNT; ++k) {
+    for (int k = 0; k < LIGHT_UNIFORM_COUNT; ++k) {
         if (lean->locations[k] < 0) continue;
         if (lean->sentOnce && std::memcmp(&lean->sent[k], &values[k], sizeof(Value)) == 0) continue;
-        send(lean->locations[k], LIGHT_UNIFORMS[k], values[k]);
+        send(lean->locations[k], lightUniformSlots[k], values[k]);
         lean->sent[k] = values[k];
     }
     lean->sentOnce = true;

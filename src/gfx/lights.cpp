@@ -124,6 +124,13 @@ void invertModelviewInPlace(const float source[16]) {
             a[r][c] = source[4 * r + c];
             b[r][c] = r == c ? 1.0f : 0.0f;
         }
+    // Row r of both less f times row s.
+    auto subtractRow = [&](int r, int s, float f) {
+        for (int c = 0; c < 4; ++c) {
+            a[r][c] -= f * a[s][c];
+            b[r][c] -= f * b[s][c];
+        }
+    };
     for (int p = 0; p < 4; ++p) {
         // Partial pivoting: a turned model matrix can have a zero on the diagonal.
         int best = p;
@@ -142,22 +149,10 @@ void invertModelviewInPlace(const float source[16]) {
             a[p][c] /= d;
             b[p][c] /= d;
         }
-        for (int r = p + 1; r < 4; ++r) {
-            const float f = a[r][p];
-            for (int c = 0; c < 4; ++c) {
-                a[r][c] -= f * a[p][c];
-                b[r][c] -= f * b[p][c];
-            }
-        }
+        for (int r = p + 1; r < 4; ++r) subtractRow(r, p, a[r][p]);
     }
     for (int r = 0; r < 3; ++r)
-        for (int s = r + 1; s < 4; ++s) {
-            const float f = a[r][s];
-            for (int c = 0; c < 4; ++c) {
-                a[r][c] -= f * a[s][c];
-                b[r][c] -= f * b[s][c];
-            }
-        }
+        for (int s = r + 1; s < 4; ++s) subtractRow(r, s, a[r][s]);
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) capturedModelview[4 * r + c] = b[r][c];
 }

@@ -21,6 +21,17 @@ LightUniforms lightUniforms = {{-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}, {-1, 
 BlurUniforms blurUniforms = {-1, -1};
 HdrUniforms hdrUniforms = {-1, -1, -1, -1};
 
+const LightUniformSlot lightUniformSlots[LIGHT_UNIFORM_COUNT] = {
+    {"lightPos", 4, false},     {"light2Pos", 4, false},    {"light3Pos", 4, false},    {"light4Pos", 4, false},
+    {"light5Pos", 4, false},    {"lightColor", 4, false},   {"light2Color", 4, false},  {"light3Color", 4, false},
+    {"light4Color", 4, false},  {"light5Color", 4, false},  {"lightOri", 3, false},     {"light2Ori", 3, false},
+    {"light3Ori", 3, false},    {"light4Ori", 3, false},    {"lightFocus", 1, true},    {"light2Focus", 1, true},
+    {"light3Focus", 1, true},   {"light4Focus", 1, true},   {"ambientColor", 4, false}, {"matAmbient", 4, false},
+    {"matDiffuse", 4, false},   {"matSpecular", 4, false},  {"emissive", 4, false},     {"shininess", 1, false},
+    {"cameraPos", 3, false},    {"cameraOri", 3, false},    {"decal", 1, true},         {"decal2", 1, true},
+    {"RefInt", 1, false},
+};
+
 namespace {
 
 constexpr int INFO_LOG_SIZE = 4096;
@@ -101,26 +112,10 @@ bool buildProgram(const char* vertexPath, const char* fragmentPath, unsigned int
 int32_t location(unsigned int program, const char* name) { return ext::glGetUniformLocationARB(program, name); }
 
 void lookUpLightUniforms() {
-    static const char* const positions[5] = {"lightPos", "light2Pos", "light3Pos", "light4Pos", "light5Pos"};
-    static const char* const colors[5] = {"lightColor", "light2Color", "light3Color", "light4Color", "light5Color"};
-    static const char* const directions[4] = {"lightOri", "light2Ori", "light3Ori", "light4Ori"};
-    static const char* const focus[4] = {"lightFocus", "light2Focus", "light3Focus", "light4Focus"};
-    LightUniforms& u = lightUniforms;
-    for (int k = 0; k < 5; ++k) u.lightPos[k] = location(lightProgram, positions[k]);
-    for (int k = 0; k < 5; ++k) u.lightColor[k] = location(lightProgram, colors[k]);
-    for (int k = 0; k < 4; ++k) u.lightOri[k] = location(lightProgram, directions[k]);
-    for (int k = 0; k < 4; ++k) u.lightFocus[k] = location(lightProgram, focus[k]);
-    u.ambientColor = location(lightProgram, "ambientColor");
-    u.matAmbient = location(lightProgram, "matAmbient");
-    u.matDiffuse = location(lightProgram, "matDiffuse");
-    u.matSpecular = location(lightProgram, "matSpecular");
-    u.emissive = location(lightProgram, "emissive");
-    u.shininess = location(lightProgram, "shininess");
-    u.cameraPos = location(lightProgram, "cameraPos");
-    u.cameraOri = location(lightProgram, "cameraOri");
-    u.decal = location(lightProgram, "decal");
-    u.decal2 = location(lightProgram, "decal2");
-    u.refInt = location(lightProgram, "RefInt");
+    int32_t found[LIGHT_UNIFORM_COUNT];
+    for (int k = 0; k < LIGHT_UNIFORM_COUNT; ++k) found[k] = location(lightProgram, lightUniformSlots[k].name);
+    static_assert(sizeof found == sizeof(LightUniforms));
+    std::memcpy(&lightUniforms, found, sizeof found);
 }
 
 }  // namespace

@@ -39,6 +39,16 @@ struct HdrUniforms {
     int32_t decal2;     // luminance of the previous frame, unit 1
 };
 extern LightUniforms lightUniforms;
+
+// The Light program's uniforms as the shader sources declare them, in the
+// order of LightUniforms' fields: the look-up fills the fields from it.
+struct LightUniformSlot {
+    const char* name;
+    int components;
+    bool integer;
+};
+constexpr int LIGHT_UNIFORM_COUNT = int(sizeof(LightUniforms) / sizeof(int32_t));
+extern const LightUniformSlot lightUniformSlots[LIGHT_UNIFORM_COUNT];
 extern BlurUniforms blurUniforms;
 extern HdrUniforms hdrUniforms;
 

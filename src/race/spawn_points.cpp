@@ -91,18 +91,23 @@ void respawnFarPedestrians() {
     const PhysVector3 player = raceCars[0].body->getPosition();
     // Only points that were read: the table past them holds nothing of this map.
     const int32_t usable = std::min(activePedestrianCount, std::clamp(spawnPointCount, 0, SPAWN_POINT_CAPACITY));
+    // The farthest pedestrian, found once: nothing moves until one is sent.
+    int farthest = -1;
+    float farthestDistance = 0.0f;
+    bool farthestFound = false;
     for (int32_t i = 0; i < usable; ++i) {
         PedestrianSpawnPoint& point = spawnPoints[i];
         if (point.active || !(point.playerDistanceSquared > 900.0f)) continue;
-        int farthest = -1;
-        float farthestDistance = 0.0f;
-        for (int k = 0; k < activePedestrianCount; ++k) {
-            const RigidBody* torso = pedestrians[k].bodies[0];
-            if (!torso) continue;
-            const float d = squaredDistance(torso->getPosition(), player);
-            if (d > farthestDistance) {
-                farthest = k;
-                farthestDistance = d;
+        if (!farthestFound) {
+            farthestFound = true;
+            for (int k = 0; k < activePedestrianCount; ++k) {
+                const RigidBody* torso = pedestrians[k].bodies[0];
+                if (!torso) continue;
+                const float d = squaredDistance(torso->getPosition(), player);
+                if (d > farthestDistance) {
+                    farthest = k;
+                    farthestDistance = d;
+                }
             }
         }
         if (farthest >= 0 && farthestDistance > point.playerDistanceSquared) {

@@ -31,7 +31,7 @@ void loadSpawnPoints(int mapNumber);
 // nothing when they came from none.
 void saveSpawnPoints();
 // Orders the points by their distance to the player's car, nearest first
-// (equal ones keep their order), and clears active from the ninth point on.
+// (equal ones need not keep their order), and clears active from the ninth point on.
 void sortSpawnPoints();
 // Sends at most one far pedestrian to the first of the eight nearest points
 // that is free, more than 30 units from the player's car and nearer to it
