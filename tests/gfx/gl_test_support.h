@@ -11,10 +11,8 @@
 #include <vector>
 
 #include "common/image_write.h"
+#include "frame_pixels.h"
 #include "test_support.h"
-
-constexpr int GL_TEST_WIDTH = 800;
-constexpr int GL_TEST_HEIGHT = 600;
 
 // Each test starts from the set-up's basic state: nothing bound, identity
 // matrices, an orthographic 800 x 600 projection, blending, culling, lighting,
@@ -31,10 +29,6 @@ bool glTestContextReady();
 
 // The colour at window pixel (x, y), origin bottom left, of the back buffer.
 std::array<int, 3> readPixel(int x, int y);
-// The whole back buffer, bottom row first, RGB.
-std::vector<uint8_t> readFrame(int width = GL_TEST_WIDTH, int height = GL_TEST_HEIGHT);
-// Saves the back buffer as a 24-bit BMP (top row first in the file's reading).
-bool saveFrame(const std::string& path, int width = GL_TEST_WIDTH, int height = GL_TEST_HEIGHT);
 
 // Keeps the back buffer as <name> in the folder QUELLON_SCREENSHOT_DIR names, when it names one.
 void keepScreenshot(const char* name);

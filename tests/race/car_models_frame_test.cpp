@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/frame.h"
-#include "common/image_write.h"
 #include "driving_world.h"
 #include "fake_clock.h"
+#include "frame_pixels.h"
 #include "generated_map.h"
 #include "gfx/model.h"
 #include "gfx/particles.h"
@@ -58,14 +58,6 @@ protected:
     FakeClock clock;   // made before SetUp opens the window: the frame timer starts on it
 };
 
-void saveFrame(const std::vector<uint8_t>& pixels, const char* path) {
-    gen::Image image(800, 600, 3);
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x)
-            for (int c = 0; c < 3; ++c) image.at(x, 599 - y)[c] = pixels[(size_t(y) * 800 + x) * 3 + c];
-    gen::writeBmp(path, image);
-}
-
 TEST_F(RaceFrame, ShowsTheFourCarsOnTheRoadFromBehind) {
     // The grid settles while the countdown holds it; then the computer cars
     // race off while the player's car stands, until all three are on the road
@@ -88,18 +80,14 @@ TEST_F(RaceFrame, ShowsTheFourCarsOnTheRoadFromBehind) {
     runRaceFrames(50);
 
     // No exhaust or dust: their particles move from frame to frame.
-    for (ParticleEffect* effects : {firePipeEffects, smokePipeEffects, dustEffects})
-        for (int i = 0; i < CAR_EFFECTS; ++i) {
-            effects[i].count = 0;
-            effects[i].allocate();
-        }
+    for (ParticleEffect* effects : {firePipeEffects, smokePipeEffects, dustEffects}) emptyCarEffects(effects);
 
     // The chase camera settled behind the player's car.
     cameraMode = 0;
     cameraHeading = cameraHeadingTarget = {1.0f, 0.0f};
     frame();
     const std::vector<uint8_t> withCars = frame();
-    saveFrame(withCars, "race_frame.bmp");
+    savePixels(withCars, "race_frame.bmp");
 
     // The same view without one car at a time: the grid's models are all
     // different, so emptying a car's model leaves only that car out.

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "common/image_write.h"
 #include "driving_world.h"
+#include "frame_pixels.h"
 #include "generated_map.h"
 #include "gfx/shaders.h"
 #include "gfx/shadows.h"
@@ -126,19 +126,6 @@ protected:
         glEnable(GL_TEXTURE_2D);
         glColor4f(1, 1, 1, 1);
     }
-    std::vector<uint8_t> pixels() {
-        std::vector<uint8_t> out(800 * 600 * 3);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, out.data());
-        return out;
-    }
-    static void save(const std::vector<uint8_t>& frame, const char* path) {
-        gen::Image image(800, 600, 3);
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 800; ++x)
-                for (int c = 0; c < 3; ++c) image.at(x, 599 - y)[c] = frame[(size_t(y) * 800 + x) * 3 + c];
-        gen::writeBmp(path, image);
-    }
     // Where the current view shows a world point, window pixels from the bottom left.
     static bool project(float x, float y, float z, int& px, int& py) {
         GLdouble modelview[16], projection[16], wx, wy, wz;
@@ -181,8 +168,8 @@ TEST_F(DebugFrame, TheSpheresAreDrawnWhereTheirPointsAre) {
     drawSpawnPointSpheres();
     expectSameModelview(modelview);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    const std::vector<uint8_t> frame = pixels();
-    save(frame, "debug_spheres.bmp");
+    const std::vector<uint8_t> frame = readFrame();
+    savePixels(frame, "debug_spheres.bmp");
 
     int px, py;
     ASSERT_TRUE(project(sx, sy, sz, px, py));
@@ -208,7 +195,7 @@ TEST_F(DebugFrame, TheSpheresAreDrawnWhereTheirPointsAre) {
     beginFrame(makePhysVector3(sx, sy - 1, sz + 40), makePhysVector3(sx, sy - 1, sz));
     drawWaypointSpheres();
     drawSpawnPointSpheres();
-    const std::vector<uint8_t> empty = pixels();
+    const std::vector<uint8_t> empty = readFrame();
     for (int y = 0; y < 600; y += 7)
         for (int x = 0; x < 800; x += 7) ASSERT_TRUE(background(empty, x, y)) << x << ", " << y;
 }
@@ -232,10 +219,10 @@ TEST_F(DebugFrame, APedestrianIsDrawnPartByPartWhereItsBodiesAre) {
     beginFrame(eye, centre);
     p.draw();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    const std::vector<uint8_t> frame = pixels();
-    save(frame, "pedestrian.bmp");
+    const std::vector<uint8_t> frame = readFrame();
+    savePixels(frame, "pedestrian.bmp");
     beginFrame(eye, centre);
-    const std::vector<uint8_t> empty = pixels();
+    const std::vector<uint8_t> empty = readFrame();
 
     // Every drawn part covers the middle of its body; nothing is drawn far off.
     for (int i = 0; i < PEDESTRIAN_PART_COUNT; ++i) {

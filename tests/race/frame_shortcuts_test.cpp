@@ -20,8 +20,8 @@
 
 #include "app/frame.h"
 #include "audio/sound_source.h"
-#include "common/image_write.h"
 #include "fake_clock.h"
+#include "frame_pixels.h"
 #include "generated_map.h"
 #include "gfx/draw_shortcuts.h"
 #include "gfx/particles.h"
@@ -45,19 +45,8 @@ constexpr int W = 800, H = 600;
 using Picture = std::vector<uint8_t>;   // RGB, bottom row first
 
 Picture readBackBuffer() {
-    Picture p(size_t(W) * H * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, W, H, GL_RGB, GL_UNSIGNED_BYTE, p.data());
-    return p;
-}
-
-void save(const Picture& picture, const std::string& path) {
-    gen::Image image(W, H, 3);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            for (int c = 0; c < 3; ++c) image.at(x, H - 1 - y)[c] = picture[(size_t(y) * W + x) * 3 + c];
-    gen::writeBmp(path, image);
+    return readFrame(W, H);
 }
 
 struct Difference {
@@ -202,8 +191,8 @@ protected:
         EXPECT_LE(d.shareAbove8, 0.005) << name;
         if (HasFailure()) {
             std::filesystem::create_directories("preview/shortcuts");
-            save(shortcuts, "preview/shortcuts/" + name + "-shortcuts.bmp");
-            save(plain, "preview/shortcuts/" + name + "-plain.bmp");
+            savePixels(shortcuts, "preview/shortcuts/" + name + "-shortcuts.bmp", W, H);
+            savePixels(plain, "preview/shortcuts/" + name + "-plain.bmp", W, H);
         }
         // Not all black: the comparison saw a picture.
         size_t lit = 0;

@@ -11,6 +11,7 @@
 #include "app/frame.h"
 #include "app/window.h"
 #include "driving_world.h"
+#include "gfx/particles.h"
 #include "gfx/texture.h"
 #include "platform/physics.h"
 #include "race/camera.h"
@@ -106,6 +107,13 @@ bool chaseViewPixel(const PhysVector3& point, double& x, double& y) {
     double z = 0.0;
     if (!gluProject(point[0], point[1], point[2], modelview, projection, viewport, &x, &y, &z)) return false;
     return z > 0.0 && z < 1.0;
+}
+
+void emptyCarEffects(ParticleEffect* effects) {
+    for (int i = 0; i < CAR_EFFECTS; ++i) {
+        effects[i].count = 0;
+        effects[i].allocate();
+    }
 }
 
 bool GeneratedMapTest::loadDrawingAssets() {

@@ -49,3 +49,8 @@ private:
 // player's car) shows a world point, in window pixels of an 800 x 600 frame
 // (origin bottom left); false behind the eye.
 bool chaseViewPixel(const PhysVector3& point, double& x, double& y);
+
+class ParticleEffect;
+// Empties every race car's pool of one effect (firePipeEffects, smokePipeEffects
+// or dustEffects), so that no particle of it moves between frames.
+void emptyCarEffects(ParticleEffect* effects);

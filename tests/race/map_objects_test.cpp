@@ -17,13 +17,6 @@
 
 namespace {
 
-std::vector<uint8_t> bytesOf(const std::vector<int32_t>& values) {
-    std::vector<uint8_t> out(values.size() * 4);
-    for (size_t i = 0; i < values.size(); ++i)
-        for (int k = 0; k < 4; ++k) out[i * 4 + k] = uint8_t(uint32_t(values[i]) >> (8 * k));
-    return out;
-}
-
 std::string objectFile(int map) { return "base/maps/" + std::to_string(map) + "/points/objects.dat"; }
 
 struct MapObjectFiles : ::testing::Test {
@@ -34,7 +27,7 @@ struct MapObjectFiles : ::testing::Test {
 }   // namespace
 
 TEST_F(MapObjectFiles, AnObjectReadsAndSavesUnderTheOtherName) {
-    const std::vector<uint8_t> file = bytesOf({1, 3, 10, -2, 40});
+    const std::vector<uint8_t> file = int32Bytes({1, 3, 10, -2, 40});
     ASSERT_EQ(file.size(), 20u);
     writeFileBytes(objectFile(1), file);
     loadMapObjects(1);
@@ -50,8 +43,8 @@ TEST_F(MapObjectFiles, AnObjectReadsAndSavesUnderTheOtherName) {
 }
 
 TEST_F(MapObjectFiles, SavingAfterMapSevenWritesMapSevensObjects) {
-    writeFileBytes(objectFile(7), bytesOf({2, 1, 2, 3, 4, 5, 6, 7, 8}));
-    writeFileBytes(objectFile(2), bytesOf({1, 9, 9, 9, 9}));
+    writeFileBytes(objectFile(7), int32Bytes({2, 1, 2, 3, 4, 5, 6, 7, 8}));
+    writeFileBytes(objectFile(2), int32Bytes({1, 9, 9, 9, 9}));
     loadMapObjects(7);
     mapObjectCount = 1;   // changed in between: the count read is the one saved
     saveMapObjects();
@@ -68,9 +61,9 @@ TEST_F(MapObjectFiles, BadFilesStayWithinTheList) {
         int32_t count;
         int32_t lastZ;   // of object count - 1
     } cases[] = {
-        {"a count above the list's 50", bytesOf(sixty), 50, 49},
-        {"a negative count", bytesOf({-3, 1, 2, 3, 4}), 0, 0},
-        {"a file cut short: the missing values read -1", bytesOf({2, 5, 1, 1, 1, 6}), 2, -1},
+        {"a count above the list's 50", int32Bytes(sixty), 50, 49},
+        {"a negative count", int32Bytes({-3, 1, 2, 3, 4}), 0, 0},
+        {"a file cut short: the missing values read -1", int32Bytes({2, 5, 1, 1, 1, 6}), 2, -1},
         {"a file cut inside a value", {1, 0, 0, 0, 8, 0}, 1, -1},
         {"an empty file: the count reads -1", {}, 0, 0},
     };

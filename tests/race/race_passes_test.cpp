@@ -13,14 +13,15 @@
 #include <vector>
 
 #include "app/frame.h"
-#include "common/image_write.h"
 #include "driving_world.h"
 #include "fake_clock.h"
+#include "frame_pixels.h"
 #include "generated_map.h"
 #include "gfx/car_effects.h"
 #include "gfx/lights.h"
 #include "gfx/particles.h"
 #include "gfx/render_targets.h"
+#include "gfx/screen_quads.h"
 #include "gfx/texture.h"
 #include "platform/random.h"
 #include "race/camera.h"
@@ -57,23 +58,9 @@ Picture readTexture(unsigned int texture) {
     return p;
 }
 
-void fullScreenQuad(unsigned int texture) {
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0); glVertex2f(0, 0);
-    glTexCoord2f(1, 0); glVertex2f(W, 0);
-    glTexCoord2f(1, 1); glVertex2f(W, H);
-    glTexCoord2f(0, 1); glVertex2f(0, H);
-    glEnd();
-}
-
 // The picture as the HUD puts it on the screen: the screen copy, the glow added over it.
 Picture composite() {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, W, 0, H, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
+    pushPixelProjection(W, H);
     glLoadIdentity();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_FOG);
@@ -81,27 +68,16 @@ Picture composite() {
     glEnable(GL_TEXTURE_2D);
     glColor4f(1, 1, 1, 1);
     glDisable(GL_BLEND);
-    fullScreenQuad(screenCopyTexture);
+    glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
+    drawTexturedRect(0, 0, W, H);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    fullScreenQuad(glowTexture);
+    glBindTexture(GL_TEXTURE_2D, glowTexture);
+    drawTexturedRect(0, 0, W, H);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    Picture p;
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, W, H, GL_RGB, GL_UNSIGNED_BYTE, p.rgb.data());
-    return p;
-}
-
-void save(const Picture& picture, const std::string& path) {
-    gen::Image image(W, H, 3);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            for (int c = 0; c < 3; ++c) image.at(x, H - 1 - y)[c] = picture.at(x, y)[c];
-    EXPECT_TRUE(gen::writeBmp(path, image)) << path;
+    popPixelProjection();
+    return Picture{readFrame(W, H)};
 }
 
 // Pixels inside a box that changed by more than `by` over the three channels.
@@ -111,13 +87,6 @@ int changedIn(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1
         for (int x = std::max(0, x0); x < std::min(W, x1); ++x)
             if (a.difference(b, x, y) > by) ++n;
     return n;
-}
-
-void emptyEffects(ParticleEffect* effects) {
-    for (int i = 0; i < CAR_EFFECTS; ++i) {
-        effects[i].count = 0;
-        effects[i].allocate();
-    }
 }
 
 class RacePasses : public GeneratedMapTest, public ::testing::WithParamInterface<int> {
@@ -176,7 +145,8 @@ TEST_P(RacePasses, LitStreetsGlowsSkyReflectionAndParticles) {
     const Picture lit = frozenFrame(25);
     const Picture shown = composite();
     std::filesystem::create_directories("preview/race");
-    save(shown, "preview/race/map" + std::to_string(map) + ".bmp");
+    const std::string preview = "preview/race/map" + std::to_string(map) + ".bmp";
+    EXPECT_TRUE(savePixels(shown.rgb, preview, W, H)) << preview;
 
     // The sky: the dome's dark blue in the top rows, wherever no building stands.
     int skyPixels = 0;
@@ -197,8 +167,8 @@ TEST_P(RacePasses, LitStreetsGlowsSkyReflectionAndParticles) {
     // Exhaust: the same still frame without the exhaust differs at the car's pipes.
     CarEmitterPoints points;
     ASSERT_TRUE(carEmitterPoints(raceCars[0], points));
-    emptyEffects(firePipeEffects);
-    emptyEffects(smokePipeEffects);
+    emptyCarEffects(firePipeEffects);
+    emptyCarEffects(smokePipeEffects);
     const Picture dustOnly = frozenFrame();
     for (const Vector3& pipe : points.pipes) {
         double px, py;
@@ -207,7 +177,7 @@ TEST_P(RacePasses, LitStreetsGlowsSkyReflectionAndParticles) {
             << "no exhaust at a pipe";
     }
     // Dust: a thin haze over the dark road behind the wheels.
-    emptyEffects(dustEffects);
+    emptyCarEffects(dustEffects);
     const Picture bare = frozenFrame();
     int dusty = 0;
     for (const Vector3& wheel : points.dust) {

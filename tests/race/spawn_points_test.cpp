@@ -5,12 +5,12 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "driving_world.h"
 #include "generated_map.h"
+#include "platform/byte_writer.h"
 #include "race/lifecycle.h"
 #include "race/pedestrians.h"
 #include "race/race_car.h"
@@ -24,9 +24,10 @@ struct Point {
 };
 
 std::vector<uint8_t> pointBytes(int32_t count, const std::vector<Point>& points) {
-    std::vector<uint8_t> out(4 + 12 * points.size());
-    std::memcpy(out.data(), &count, 4);   // the test machine is little-endian
-    for (size_t i = 0; i < points.size(); ++i) std::memcpy(out.data() + 4 + 12 * i, &points[i], 12);
+    std::vector<uint8_t> out;
+    appendI32(out, count);
+    for (const Point& p : points)
+        for (float v : {p.x, p.y, p.z}) appendF32(out, v);
     return out;
 }
 
@@ -147,7 +148,8 @@ TEST_F(SpawnLogic, SortingOrdersByDistanceAndFreesThePointsPastTheEighth) {
     setPoints({50, 10, 30, 10, 5, 60, 70, 80, 90, 20});
     for (int i = 0; i < 10; ++i) spawnPoints[i].active = true;
     sortSpawnPoints();
-    // z holds the index the point had: equal distances keep their order.
+    // z holds the index the point had; it counts in the distance too, so the two
+    // points 10 along x are no exact tie (the sort does not keep equal ones in order).
     const float order[10] = {4, 1, 3, 9, 2, 0, 5, 6, 7, 8};
     for (int i = 0; i < 10; ++i) EXPECT_EQ(spawnPoints[i].z, order[i]) << i;
     EXPECT_FLOAT_EQ(spawnPoints[0].playerDistanceSquared, 25.0f + 16.0f);

@@ -1,28 +1,12 @@
 // The course file and the start points.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <vector>
 #include "race/waypoints.h"
 #include "test_support.h"
 
 namespace {
-
-std::vector<unsigned char> intBytes(const std::vector<int32_t>& values) {
-    std::vector<unsigned char> bytes;
-    for (int32_t v : values)
-        for (int k = 0; k < 4; ++k) bytes.push_back((unsigned char)(uint32_t(v) >> (8 * k)));
-    return bytes;
-}
-
-void writeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
 
 // A course of n records i: (10 i, -i, -20 i, 0, 7 + i).
 std::vector<int32_t> course(int32_t count, int records) {
@@ -43,7 +27,7 @@ struct WaypointFiles : ::testing::Test {
 }   // namespace
 
 TEST_F(WaypointFiles, ReadsTheRecordsAsFloats) {
-    writeFile(levelFile(3), intBytes({1, 10, 0, -20, 0, 7}));
+    writeFileBytes(levelFile(3), int32Bytes({1, 10, 0, -20, 0, 7}));
     loadWaypoints(3);
     ASSERT_EQ(waypointCount, 1);
     EXPECT_EQ(waypoints[0].x, 10.0f);
@@ -54,7 +38,7 @@ TEST_F(WaypointFiles, ReadsTheRecordsAsFloats) {
     EXPECT_EQ(nextWaypointIndex(0), 0);
     EXPECT_EQ(previousWaypointIndex(0), 0);
 
-    writeFile(levelFile(20), intBytes({2, -557, -6, 13, 4, 1, 3, 4, 5, 6, 2}));
+    writeFileBytes(levelFile(20), int32Bytes({2, -557, -6, 13, 4, 1, 3, 4, 5, 6, 2}));
     loadWaypoints(20);
     ASSERT_EQ(waypointCount, 2);
     EXPECT_EQ(waypoints[0].x, -557.0f);
@@ -75,14 +59,14 @@ TEST_F(WaypointFiles, BadFilesGiveFewerOrNoWaypoints) {
     } cases[] = {
         {"missing file", {}, false, 0},
         {"empty file", {}, true, 0},
-        {"count only", intBytes({5}), true, 0},
-        {"negative count", intBytes(course(-3, 2)), true, 0},
-        {"huge negative count", intBytes(course(INT32_MIN, 1)), true, 0},
-        {"count above the capacity", intBytes(course(400, 200)), true, MAX_WAYPOINTS},
-        {"huge count, short file", intBytes(course(INT32_MAX, 3)), true, 3},
-        {"short file", intBytes(course(10, 4)), true, 4},
+        {"count only", int32Bytes({5}), true, 0},
+        {"negative count", int32Bytes(course(-3, 2)), true, 0},
+        {"huge negative count", int32Bytes(course(INT32_MIN, 1)), true, 0},
+        {"count above the capacity", int32Bytes(course(400, 200)), true, MAX_WAYPOINTS},
+        {"huge count, short file", int32Bytes(course(INT32_MAX, 3)), true, 3},
+        {"short file", int32Bytes(course(10, 4)), true, 4},
         {"record cut in the middle", [] {
-             auto b = intBytes(course(3, 3));
+             auto b = int32Bytes(course(3, 3));
              b.resize(b.size() - 6);
              return b;
          }(), true, 2},
@@ -90,11 +74,11 @@ TEST_F(WaypointFiles, BadFilesGiveFewerOrNoWaypoints) {
     };
     for (const Case& c : cases) {
         // A course of another map is loaded first: a failed load must not keep it.
-        writeFile(levelFile(1), intBytes(course(5, 5)));
+        writeFileBytes(levelFile(1), int32Bytes(course(5, 5)));
         loadWaypoints(1);
         ASSERT_EQ(waypointCount, 5);
         std::filesystem::remove(levelFile(2));
-        if (c.present) writeFile(levelFile(2), c.bytes);
+        if (c.present) writeFileBytes(levelFile(2), c.bytes);
         loadWaypoints(2);
         EXPECT_EQ(waypointCount, c.expectedCount) << c.what;
         for (int i = 0; i < waypointCount; ++i) {
@@ -115,8 +99,8 @@ TEST_F(WaypointFiles, BadFilesGiveFewerOrNoWaypoints) {
 }
 
 TEST_F(WaypointFiles, SaveWritesMap14sFileAndRoundTrips) {
-    std::vector<unsigned char> original = intBytes({3, 10, 0, -20, 0, 7, -557, -6, 13, 4, 1, 0, 0, 0, 0, -1});
-    writeFile(levelFile(5), original);
+    std::vector<unsigned char> original = int32Bytes({3, 10, 0, -20, 0, 7, -557, -6, 13, 4, 1, 0, 0, 0, 0, -1});
+    writeFileBytes(levelFile(5), original);
     loadWaypoints(5);
     std::filesystem::create_directories(dir.file("base/maps/14/points"));
     saveWaypoints();

@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,11 +96,6 @@ bool saveCutAt(void (*save)(), int call, Cut cut) {
     return cutDone;
 }
 
-void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 class SaveInterrupted : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -121,7 +115,7 @@ protected:
                       const std::vector<uint8_t>& newBytes, Cut cut) {
         int places = 0;
         for (int call = 0; call < 500; ++call) {
-            writeFile(path, oldBytes);
+            writeFileBytes(path, oldBytes);
             bool cutShort = saveCutAt(save, call, cut);
             std::vector<uint8_t> onDisk = readFileBytes(path);
             EXPECT_TRUE(onDisk == oldBytes || onDisk == newBytes)

@@ -3,25 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "state/settings.h"
 #include "test_support.h"
 
 namespace {
-
-std::vector<uint8_t> intsToBytes(const std::vector<int32_t>& values) {
-    std::vector<uint8_t> bytes;
-    for (int32_t v : values)
-        for (int k = 0; k < 4; ++k) bytes.push_back(uint8_t(uint32_t(v) >> (8 * k)));
-    return bytes;
-}
-
-void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 // A career file with every field distinct and in range.
 std::vector<int32_t> sampleCareer() {
@@ -54,8 +41,8 @@ protected:
 };
 
 TEST_F(SettingsFiles, ValidSettingsRoundTripByteForByte) {
-    const std::vector<uint8_t> bytes = intsToBytes({2, 16, 16, 0, 1, 5});
-    writeBytes(settingsPath(), bytes);
+    const std::vector<uint8_t> bytes = int32Bytes({2, 16, 16, 0, 1, 5});
+    writeFileBytes(settingsPath(), bytes);
     loadSettings();
     EXPECT_EQ(resolutionIndex, 2);
     EXPECT_EQ(screenWidth, 1024);
@@ -72,9 +59,9 @@ TEST_F(SettingsFiles, ValidSettingsRoundTripByteForByte) {
 }
 
 TEST_F(SettingsFiles, ValidCareerRoundTripByteForByte) {
-    const std::vector<uint8_t> bytes = intsToBytes(sampleCareer());
+    const std::vector<uint8_t> bytes = int32Bytes(sampleCareer());
     ASSERT_EQ(bytes.size(), 492u);
-    writeBytes(careerPath(), bytes);
+    writeFileBytes(careerPath(), bytes);
     loadCareer();
     EXPECT_TRUE(career.carOwned[0]);
     EXPECT_FALSE(career.carOwned[1]);
@@ -111,10 +98,10 @@ TEST_F(SettingsFiles, MissingFilesGiveDefaultsAndNewCareer) {
 
 TEST_F(SettingsFiles, ShortFilesKeepWhatTheyHoldAndDefaultTheRest) {
     // Two whole values and half of a third.
-    std::vector<uint8_t> bytes = intsToBytes({0, 16});
+    std::vector<uint8_t> bytes = int32Bytes({0, 16});
     bytes.push_back(16);
     bytes.push_back(0);
-    writeBytes(settingsPath(), bytes);
+    writeFileBytes(settingsPath(), bytes);
     loadSettings();
     EXPECT_EQ(resolutionIndex, 0);
     EXPECT_EQ(screenWidth, 640);
@@ -124,7 +111,7 @@ TEST_F(SettingsFiles, ShortFilesKeepWhatTheyHoldAndDefaultTheRest) {
     EXPECT_TRUE(musicOn);
 
     std::vector<int32_t> careerValues(20, 1);   // cars all owned, then two packages
-    writeBytes(careerPath(), intsToBytes(careerValues));
+    writeFileBytes(careerPath(), int32Bytes(careerValues));
     loadCareer();
     for (int i = 0; i < CAR_SLOTS; ++i) EXPECT_TRUE(career.carOwned[i]);
     EXPECT_EQ(career.tuningInstalled[0][0], 1);
@@ -135,8 +122,8 @@ TEST_F(SettingsFiles, ShortFilesKeepWhatTheyHoldAndDefaultTheRest) {
 }
 
 TEST_F(SettingsFiles, EmptyFilesActLikeMissingOnes) {
-    writeBytes(settingsPath(), {});
-    writeBytes(careerPath(), {});
+    writeFileBytes(settingsPath(), {});
+    writeFileBytes(careerPath(), {});
     loadSettings();
     loadCareer();
     EXPECT_EQ(screenWidth, 800);
@@ -145,7 +132,7 @@ TEST_F(SettingsFiles, EmptyFilesActLikeMissingOnes) {
 }
 
 TEST_F(SettingsFiles, ValuesThatWouldWedgeTheGameAreBroughtIntoRange) {
-    writeBytes(settingsPath(), intsToBytes({7, 24, 32, 3, 0, -9}));
+    writeFileBytes(settingsPath(), int32Bytes({7, 24, 32, 3, 0, -9}));
     loadSettings();
     EXPECT_EQ(resolutionIndex, 1);
     EXPECT_EQ(screenWidth, 800);
@@ -160,7 +147,7 @@ TEST_F(SettingsFiles, ValuesThatWouldWedgeTheGameAreBroughtIntoRange) {
     v[18] = 5;       // a tuning value other than 0/1
     v[72 + 1] = 9;   // best place of race 1
     v[120] = 40;     // races unlocked
-    writeBytes(careerPath(), intsToBytes(v));
+    writeFileBytes(careerPath(), int32Bytes(v));
     loadCareer();
     EXPECT_TRUE(career.carOwned[0]);
     EXPECT_EQ(career.tuningInstalled[0][0], 0);
@@ -168,7 +155,7 @@ TEST_F(SettingsFiles, ValuesThatWouldWedgeTheGameAreBroughtIntoRange) {
     EXPECT_EQ(career.racesUnlocked, 15);
 
     v[120] = -3;
-    writeBytes(careerPath(), intsToBytes(v));
+    writeFileBytes(careerPath(), int32Bytes(v));
     loadCareer();
     EXPECT_EQ(career.racesUnlocked, 1);
 }
@@ -180,8 +167,8 @@ TEST_F(SettingsFiles, GarbageBytesNeverCrashAndGiveUsableValues) {
         x = x * 1103515245u + 12345u;
         garbage.push_back(uint8_t(x >> 24));
     }
-    writeBytes(settingsPath(), garbage);
-    writeBytes(careerPath(), garbage);
+    writeFileBytes(settingsPath(), garbage);
+    writeFileBytes(careerPath(), garbage);
     loadSettings();
     loadCareer();
     EXPECT_TRUE(resolutionIndex >= 0 && resolutionIndex <= 2);
@@ -195,7 +182,7 @@ TEST_F(SettingsFiles, FlagsAreWrittenAsZeroOrOne) {
     std::vector<int32_t> v = sampleCareer();
     v[1] = -1;        // car 1 "owned" by a value that is not 1
     v[72] = 42;       // slot flag of race 1
-    writeBytes(careerPath(), intsToBytes(v));
+    writeFileBytes(careerPath(), int32Bytes(v));
     loadCareer();
     saveCareer();
     std::vector<uint8_t> bytes = readFileBytes(careerPath());
@@ -206,21 +193,21 @@ TEST_F(SettingsFiles, FlagsAreWrittenAsZeroOrOne) {
 }
 
 TEST_F(SettingsFiles, ResolutionReachesTheFileOnlyAfterApply) {
-    writeBytes(settingsPath(), intsToBytes({1, 32, 24, 1, 1, 1}));
+    writeFileBytes(settingsPath(), int32Bytes({1, 32, 24, 1, 1, 1}));
     loadSettings();
     screenWidth = 1024;
     screenHeight = 768;
     colorBits = 16;
     saveSettings();
-    EXPECT_EQ(readFileBytes(settingsPath()), intsToBytes({1, 16, 24, 1, 1, 1}));
+    EXPECT_EQ(readFileBytes(settingsPath()), int32Bytes({1, 16, 24, 1, 1, 1}));
     settingsApplied = true;
     saveSettings();
-    EXPECT_EQ(readFileBytes(settingsPath()), intsToBytes({2, 16, 24, 1, 1, 1}));
+    EXPECT_EQ(readFileBytes(settingsPath()), int32Bytes({2, 16, 24, 1, 1, 1}));
 }
 
 TEST_F(SettingsFiles, FailedSaveKeepsTheOldFile) {
-    const std::vector<uint8_t> old = intsToBytes({0, 16, 16, 1, 1, 1});
-    writeBytes(settingsPath(), old);
+    const std::vector<uint8_t> old = int32Bytes({0, 16, 16, 1, 1, 1});
+    writeFileBytes(settingsPath(), old);
     loadSettings();
     colorBits = 32;
     // The temporary file cannot be created where a folder of its name stands.

@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include "platform/byte_writer.h"
+
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "quellon-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
@@ -68,6 +70,12 @@ std::vector<uint8_t> readFileBytes(const std::string& path) {
 std::string readFileText(const std::string& path) {
     const std::vector<uint8_t> bytes = readFileBytes(path);
     return std::string(bytes.begin(), bytes.end());
+}
+
+std::vector<uint8_t> int32Bytes(const std::vector<int32_t>& values) {
+    std::vector<uint8_t> out;
+    for (int32_t v : values) appendI32(out, v);
+    return out;
 }
 
 std::vector<int32_t> readInt32s(const std::string& path) {

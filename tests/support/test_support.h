@@ -40,5 +40,7 @@ void writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> readFileBytes(const std::string& path);
 // The same bytes in a string, for comparing and cutting whole files.
 std::string readFileText(const std::string& path);
+// The values as little-endian 32-bit integers, as the game's files hold them.
+std::vector<uint8_t> int32Bytes(const std::vector<int32_t>& values);
 // The file as little-endian 32-bit integers (a short last value is dropped).
 std::vector<int32_t> readInt32s(const std::string& path);

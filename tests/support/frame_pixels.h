@@ -1,0 +1,18 @@
+// The back buffer read back, and pictures kept as BMP files, for the tests
+// that look at what was drawn.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int GL_TEST_WIDTH = 800;
+constexpr int GL_TEST_HEIGHT = 600;
+
+// The whole back buffer, bottom row first, RGB.
+std::vector<uint8_t> readFrame(int width = GL_TEST_WIDTH, int height = GL_TEST_HEIGHT);
+// Saves RGB pixels laid out as readFrame gives them as a 24-bit BMP (top row
+// first in the file's reading).
+bool savePixels(const std::vector<uint8_t>& pixels, const std::string& path, int width = GL_TEST_WIDTH,
+                int height = GL_TEST_HEIGHT);
+// Saves the back buffer as a 24-bit BMP.
+bool saveFrame(const std::string& path, int width = GL_TEST_WIDTH, int height = GL_TEST_HEIGHT);
