@@ -96,10 +96,19 @@ void runRaceFrame() {
         endDepthOnly();
         passDone("depth pre-pass");
     }
-    drawRaceCars();
-    passDone("cars");
-    drawCity();
-    passDone("map");
+    // With every depth in place, the order of the opaque city and cars no
+    // longer decides any pixel.
+    if (depthPrePass() && raceOrderedForReflection()) {
+        drawCity();
+        passDone("map");
+        drawRaceCars();
+        passDone("cars");
+    } else {
+        drawRaceCars();
+        passDone("cars");
+        drawCity();
+        passDone("map");
+    }
 
     useProgram(0);
     glColor4f(1, 1, 1, 1);
@@ -155,7 +164,9 @@ void runMenuFrame() {
 bool runFrame() {
     measureFrameRate();
     updateTimeFactor();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The race clears again after its reflection, which is all it draws before.
+    const bool raceClearsLater = gameState == 0 && !loadingPhase && raceOrderedForReflection();
+    if (!raceClearsLater) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
 
     if (loadingPhase) {

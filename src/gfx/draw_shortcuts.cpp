@@ -16,6 +16,8 @@ bool offscreenPasses() { return drawShortcutsAllowed && hasFramebufferObjects();
 
 bool coveredLayers() { return drawShortcutsAllowed; }
 
+bool raceOrderedForReflection() { return drawShortcutsAllowed; }
+
 namespace {
 unsigned int programBeforeDepthOnly = 0;
 }

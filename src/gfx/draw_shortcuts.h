@@ -2,9 +2,10 @@
 // software rasteriser. Static geometry kept in buffer objects with the parts
 // outside the view left out, a depth-only pass before the lit models so each
 // pixel is lit once, the glow passes drawn off screen so that the back buffer
-// still holds the scene, and the reflection drawn straight into its texture. They are used where the driver offers what
-// they need; switched off, every frame takes the plain path, which the
-// picture test compares them against.
+// still holds the scene, the reflection drawn straight into its texture, and
+// work ordered so that the driver seldom waits for its rasteriser. They are
+// used where the driver offers what they need; switched off, every frame takes
+// the plain path, which the picture test compares them against.
 #pragma once
 
 // True unless a test switches the shortcuts off.
@@ -19,6 +20,11 @@ bool offscreenPasses();
 
 // Full-screen layers drawn only where they change the picture.
 bool coveredLayers();
+
+// The race's back buffer cleared once, after the reflection, and the lit city
+// drawn before the cars, whose bodies show the reflection: by then the
+// rasteriser has finished it, and the driver need not wait.
+bool raceOrderedForReflection();
 
 // Draws with colour writes off: only the depth buffer changes. Pair with endDepthOnly.
 void beginDepthOnly();

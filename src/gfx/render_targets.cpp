@@ -167,29 +167,29 @@ bool bindGlowFramebuffer() {
     });
 }
 
-// The reflection drawn straight into its texture; the race's view goes first
-// into a texture of its own, as it is flipped into the reflection afterwards.
-// Both share one depth buffer, as the back buffer's region did.
+// The reflection drawn straight into its texture, with a depth buffer of its own.
 GLuint reflectionDepth = 0;
-GLuint unflippedReflectionTexture = 0;
-OffscreenTarget reflectionTarget, unflippedReflectionTarget;
-
-GLuint sharedReflectionDepth() {
-    if (!reflectionDepth) reflectionDepth = makeRenderbuffer(GL_DEPTH_COMPONENT24, REFLECTION_SIZE, REFLECTION_SIZE);
-    return reflectionDepth;
-}
+OffscreenTarget reflectionTarget;
 
 bool bindReflectionTarget() {
     return bindOffscreenTarget(reflectionTarget, [] {
-        return makeFramebuffer(reflectionTexture, 0, sharedReflectionDepth());
+        if (!reflectionDepth) reflectionDepth = makeRenderbuffer(GL_DEPTH_COMPONENT24, REFLECTION_SIZE, REFLECTION_SIZE);
+        return makeFramebuffer(reflectionTexture, 0, reflectionDepth);
     });
 }
 
-bool bindUnflippedReflectionTarget() {
-    return bindOffscreenTarget(unflippedReflectionTarget, [] {
-        if (!unflippedReflectionTexture) unflippedReflectionTexture = makeRenderTarget(REFLECTION_SIZE, REFLECTION_SIZE);
-        return makeFramebuffer(unflippedReflectionTexture, 0, sharedReflectionDepth());
-    });
+// The race's view turned left to right as it is drawn: x in clip space changes
+// sign, which is what flipping the finished picture does, pixel for pixel. The
+// winding of every triangle on screen turns with it, so clockwise faces are the
+// front ones while it lasts.
+void mirroredSquareView(double nearPlane, double farPlane) {
+    glViewport(0, 0, REFLECTION_SIZE, REFLECTION_SIZE);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glScalef(-1.0f, 1.0f, 1.0f);
+    gluPerspective(90.0, 1.0, nearPlane, farPlane);
+    glMatrixMode(GL_MODELVIEW);
+    glFrontFace(GL_CW);
 }
 
 void setAmbientColor(float r, float g, float b) {
@@ -483,11 +483,15 @@ void drawSkyBox(float x, float y, float z, float width, float height, float dept
 
 void renderReflection(bool race) {
     // Off screen the view goes straight into a texture: no copy out of the
-    // back buffer, and the back buffer's region is left as it was.
-    bool offscreen = bindReflectionTarget();
-    if (offscreen && race) offscreen = bindUnflippedReflectionTarget();
+    // back buffer, and the back buffer's region is left as it was. The race's
+    // view is then drawn turned left to right as it goes rather than flipped
+    // from a second texture afterwards: drawing from a texture the rasteriser
+    // has not finished makes the driver wait for it.
+    const bool offscreen = bindReflectionTarget();
     if (!offscreen && hasFramebufferObjects()) ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    squareView(0, 0, 0.01, 8000.0);
+    const bool mirrored = offscreen && race;
+    if (mirrored) mirroredSquareView(0.01, 8000.0);
+    else squareView(0, 0, 0.01, 8000.0);
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
     glDisable(GL_FOG);
@@ -496,15 +500,11 @@ void renderReflection(bool race) {
 
     if (race) drawRaceReflectionScene();
     else drawGarageReflectionScene();
+    if (mirrored) glFrontFace(GL_CCW);
 
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
     if (offscreen) {
-        if (race) {
-            bindReflectionTarget();
-            glBindTexture(GL_TEXTURE_2D, unflippedReflectionTexture);
-            drawMirrored();
-        }
         ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     } else {
         copyIntoTexture(reflectionTexture, GL_RGBA, 0, 0, REFLECTION_SIZE, REFLECTION_SIZE);
