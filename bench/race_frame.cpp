@@ -8,6 +8,10 @@
 // of the frame (over 100 more frames, each pass finished with glFinish so its
 // pixels count where they are drawn), in wall time and in CPU time.
 //
+// The waits: over those frames again, without glFinish, the time the calling
+// thread spent in each pass beyond its own CPU time, waiting for the driver's
+// rasteriser (wait_ms_*, swap included).
+//
 // BM_RaceFrameShortcutsOnAndOff draws the same frames with the frame's
 // shortcuts on and off in turn, so that both see the same load of the machine.
 #include <benchmark/benchmark.h>
@@ -95,9 +99,9 @@ void frame() {
 // Per-pass times of one frame, in milliseconds, filled through the frame's
 // hook: wall time, and the CPU time of all threads (the work, whatever share
 // of the machine the process got).
-std::map<std::string, std::vector<double>> passTimes, passCpu;
+std::map<std::string, std::vector<double>> passTimes, passCpu, passWaits;
 Clock::time_point passStart;
-double passCpuStart = 0;
+double passCpuStart = 0, passThreadStart = 0;
 
 void passFinished(const char* pass) {
     glFinish();
@@ -112,6 +116,34 @@ void passFinished(const char* pass) {
 std::string counterName(const char* prefix, std::string pass, const std::string& suffix) {
     std::replace(pass.begin(), pass.end(), ' ', '_');
     return prefix + pass + suffix;
+}
+
+// Wall time beyond the calling thread's own CPU time since the last mark.
+double waitSinceMark() {
+    const Clock::time_point now = Clock::now();
+    const double thread = threadCpuMs();
+    const double wait = std::chrono::duration<double, std::milli>(now - passStart).count() - (thread - passThreadStart);
+    passStart = now;
+    passThreadStart = thread;
+    return std::max(0.0, wait);
+}
+
+void passWaited(const char* pass) { passWaits[pass].push_back(waitSinceMark()); }
+
+// Frames as they run, each pass marked but not finished: where the calling
+// thread waits for the rasteriser.
+void timeWaits(benchmark::State& state, int frames, const std::string& suffix) {
+    passWaits.clear();
+    raceFramePassDone = passWaited;
+    passStart = Clock::now();
+    passThreadStart = threadCpuMs();
+    for (int f = 0; f < frames; ++f) {
+        runFrame();
+        platformSwapBuffers();
+        passWaited("swap");
+    }
+    raceFramePassDone = nullptr;
+    for (const auto& [pass, waits] : passWaits) state.counters[counterName("wait_ms_", pass, suffix)] = percentile(waits, 0.5);
 }
 
 // Frames with every pass timed on its own; the swap is timed too.
@@ -164,6 +196,7 @@ void BM_RaceFrame(benchmark::State& state) {
         for (int f = 0; f < timed; ++f) costs.add(timedFrame(frame));
         costs.report(state, "");
         timePasses(state, few, "");
+        timeWaits(state, few, "");
     }
     endBenchRace();
 }
@@ -176,8 +209,10 @@ void BM_RaceFrameShortcutsOnAndOff(benchmark::State& state) {
         timeShortcutsOnAndOff(state, frame, timed, few);
         drawShortcutsAllowed = false;
         timePasses(state, few, "_off");
+        timeWaits(state, few, "_off");
         drawShortcutsAllowed = true;
         timePasses(state, few, "_on");
+        timeWaits(state, few, "_on");
     }
     endBenchRace();
 }

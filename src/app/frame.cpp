@@ -69,7 +69,8 @@ void runRaceFrame() {
     int width, height;
     resolutionSize(resolutionIndex, width, height);
     resizeViewport(width, height);
-    renderReflection(true);
+    const bool reflectionReady = takePreparedRaceReflection();
+    if (!reflectionReady || !raceOrderedForReflection()) renderReflection(true);
     passDone("reflection");
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
@@ -94,21 +95,14 @@ void runRaceFrame() {
         drawRaceCars();
         drawCity();
         endDepthOnly();
+        handToRasteriser();
         passDone("depth pre-pass");
     }
-    // With every depth in place, the order of the opaque city and cars no
-    // longer decides any pixel.
-    if (depthPrePass() && raceOrderedForReflection()) {
-        drawCity();
-        passDone("map");
-        drawRaceCars();
-        passDone("cars");
-    } else {
-        drawRaceCars();
-        passDone("cars");
-        drawCity();
-        passDone("map");
-    }
+    drawRaceCars();
+    handToRasteriser();
+    passDone("cars");
+    drawCity();
+    passDone("map");
 
     useProgram(0);
     glColor4f(1, 1, 1, 1);
@@ -170,6 +164,7 @@ bool runFrame() {
     glLoadIdentity();
 
     if (loadingPhase) {
+        forgetPreparedRaceReflection();
         loadingTimer += 0.01f * timeFactor;
         drawLoadingScreen(loadingTimer < 7.0f ? 0 : 1);
         if (loadingTimer <= 8.0f) return true;
@@ -187,6 +182,14 @@ bool runFrame() {
         printSmall(670, 500, 1, "FPS:%2i", int(framesPerSecond));
         textColor = 0;
         glDisable(GL_BLEND);
+    }
+
+    // The next race frame's reflection, while the rasteriser finishes this picture.
+    if (gameState == 0 && raceOrderedForReflection()) {
+        prepareNextRaceReflection();
+        passDone("next reflection");
+    } else {
+        forgetPreparedRaceReflection();
     }
 
     startPendingMenuMusic();

@@ -18,6 +18,10 @@ bool coveredLayers() { return drawShortcutsAllowed; }
 
 bool raceOrderedForReflection() { return drawShortcutsAllowed; }
 
+void handToRasteriser() {
+    if (drawShortcutsAllowed) glFlush();
+}
+
 namespace {
 unsigned int programBeforeDepthOnly = 0;
 }

@@ -21,10 +21,15 @@ bool offscreenPasses();
 // Full-screen layers drawn only where they change the picture.
 bool coveredLayers();
 
-// The race's back buffer cleared once, after the reflection, and the lit city
-// drawn before the cars, whose bodies show the reflection: by then the
-// rasteriser has finished it, and the driver need not wait.
+// The race's back buffer cleared once, after the reflection, and the next race
+// frame's reflection drawn at the end of this one, so that the cars' bodies,
+// which show it, find it finished and the driver need not wait.
 bool raceOrderedForReflection();
+
+// Hands what is drawn so far to the rasteriser, which would otherwise start on
+// it only when the frame first needs its pixels; this thread goes on with the
+// rest of the frame meanwhile.
+void handToRasteriser();
 
 // Draws with colour writes off: only the depth buffer changes. Pair with endDepthOnly.
 void beginDepthOnly();

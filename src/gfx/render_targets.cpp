@@ -482,6 +482,7 @@ void drawSkyBox(float x, float y, float z, float width, float height, float dept
 }
 
 void renderReflection(bool race) {
+    if (!race) forgetPreparedRaceReflection();
     // Off screen the view goes straight into a texture: no copy out of the
     // back buffer, and the back buffer's region is left as it was. The race's
     // view is then drawn turned left to right as it goes rather than flipped
@@ -520,6 +521,26 @@ void renderReflection(bool race) {
     screenSize(width, height);
     resizeViewport(width, height);
 }
+
+namespace {
+bool nextRaceReflectionReady = false;
+}
+
+void prepareNextRaceReflection() {
+    nextRaceReflectionReady = false;
+    // On screen it would draw over the finished frame.
+    if (!bindReflectionTarget()) return;
+    renderReflection(true);
+    nextRaceReflectionReady = true;
+}
+
+bool takePreparedRaceReflection() {
+    const bool ready = nextRaceReflectionReady;
+    nextRaceReflectionReady = false;
+    return ready;
+}
+
+void forgetPreparedRaceReflection() { nextRaceReflectionReady = false; }
 
 void renderEnvironmentCubeMap(float x, float y, float z) {
     const RaceCar& player = raceCars[0];

@@ -43,6 +43,16 @@ void popPixelProjection();
 // Renders the reflection texture: in a race (true) the city seen from the
 // player's car toward the chase camera, mirrored; in the menus the garage.
 void renderReflection(bool race);
+// The race's reflection for the next frame, drawn at the end of this one (off
+// screen only; without frame buffers nothing is drawn): the bodies that show it
+// then find it finished instead of waiting for the rasteriser. Nothing it is
+// drawn from (the player's car, the camera, the lights chosen) changes between
+// the end of a race frame and the start of the next. takePreparedRaceReflection
+// says whether one was drawn since the last race frame and forgets it; the
+// other frames and a race's start and end forget it too.
+void prepareNextRaceReflection();
+bool takePreparedRaceReflection();
+void forgetPreparedRaceReflection();
 // One pass of the glow chain: program 3 (HDR bright pass) or 2 (blur); pass 0
 // reads the screen copy, every other pass the glow texture. The result goes to
 // the glow texture, and Blur pass 2's also to the luminance texture.

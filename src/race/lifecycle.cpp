@@ -12,6 +12,7 @@
 #include "audio/music_fade.h"
 #include "audio/sound_source.h"
 #include "gfx/model.h"
+#include "gfx/render_targets.h"
 #include "gfx/scene_models.h"
 #include "platform/paths.h"
 #include "platform/physics.h"
@@ -146,6 +147,7 @@ int32_t lapCountForMap(int mapNumber) {
 }
 
 void startRace(int mapNumber) {
+    forgetPreparedRaceReflection();
     if (mapNumber >= 1 && mapNumber <= 24) mapVariant = (mapNumber - 1) % 4;
     if (musicOn) menuMusic.stopAndRewind();
     loadWaypoints(mapNumber);
@@ -212,6 +214,7 @@ void stopRaceSounds() {
 }
 
 void endRace() {
+    forgetPreparedRaceReflection();
     stopRaceSounds();
     if (raceSimulator) Simulator::destroy(raceSimulator);
     raceSimulator = nullptr;

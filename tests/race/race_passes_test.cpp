@@ -112,7 +112,10 @@ protected:
     }
     // Frames of 70 ms: the time factor stays at 7, above the race step's
     // limit, so the world stands still while the frame and its particles run.
+    // Each frozen frame draws the state as the test set it, with its own
+    // reflection rather than one prepared before the test changed anything.
     Picture frozenFrame(int frames = 1) {
+        forgetPreparedRaceReflection();
         for (int f = 0; f < frames; ++f) {
             timeFactor = 7.0f;
             clock.advanceMs(70);
@@ -222,6 +225,39 @@ TEST_P(RacePasses, LitStreetsGlowsSkyReflectionAndParticles) {
         for (int x = 0; x < W; ++x)
             if (bare.luma(x, y) >= unlit.luma(x, y) + 8) ++lighter;
     EXPECT_GT(lighter, 4000) << "the street lights light nothing";
+}
+
+std::vector<uint8_t> reflectionTexels() {
+    std::vector<uint8_t> texels(size_t(REFLECTION_SIZE) * REFLECTION_SIZE * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, reflectionTexture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+    return texels;
+}
+
+// The reflection drawn at the end of a frame, for the next one, is the one the
+// next frame would draw at its start: the race steps inside the frame, so one
+// drawn before the step would show the car where it was.
+TEST_P(RacePasses, TheNextFramesReflectionIsTheOneItWouldDraw) {
+    runRaceFrames(300);
+    countdownActive = false;
+    ScriptedPlayer player;
+    std::vector<uint8_t> before;
+    int moved = 0;
+    for (int f = 0; f < 12; ++f) {
+        player.chooseKeys();
+        timeFactor = 2.0f;
+        clock.advanceMs(20);   // short frames: the race steps in each
+        runFrame();
+        const std::vector<uint8_t> prepared = reflectionTexels();
+        ASSERT_TRUE(takePreparedRaceReflection()) << "frame " << f << " prepared no reflection";
+        renderReflection(true);
+        EXPECT_EQ(reflectionTexels(), prepared) << "frame " << f;
+        moved += !before.empty() && before != prepared;
+        before = prepared;
+    }
+    std::fill(std::begin(keys), std::end(keys), false);
+    EXPECT_GT(moved, 6) << "the reflection hardly changed from frame to frame; the test shows nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, RacePasses, ::testing::Values(1, 7),
