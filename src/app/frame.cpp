@@ -69,8 +69,7 @@ void runRaceFrame() {
     int width, height;
     resolutionSize(resolutionIndex, width, height);
     resizeViewport(width, height);
-    const bool reflectionReady = takePreparedRaceReflection();
-    if (!reflectionReady || !raceOrderedForReflection()) renderReflection(true);
+    if (!takePreparedRaceReflection()) renderReflection(true);
     passDone("reflection");
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
@@ -87,12 +86,12 @@ void runRaceFrame() {
     selectShaderLights();
     setPlainMaterialUniforms(0.2f);
     passDone("camera and lights");
-    // The depths of the cars and the city first, so that the lit drawing
-    // below shades only what stays on screen; the same drawing in the same
-    // order keeps every depth, and so every pixel, as it was.
+    // The city's depths first, so that the lit drawing below shades only what
+    // stays on screen; the same drawing keeps every depth, and so every pixel,
+    // as it was. The cars, a small part of the screen with many triangles, are
+    // cheaper lit straight away than passed over twice.
     if (depthPrePass()) {
         beginDepthOnly();
-        drawRaceCars();
         drawCity();
         endDepthOnly();
         handToRasteriser();
@@ -158,13 +157,15 @@ void runMenuFrame() {
 bool runFrame() {
     measureFrameRate();
     updateTimeFactor();
-    // The race clears again after its reflection, which is all it draws before.
-    const bool raceClearsLater = gameState == 0 && !loadingPhase && raceOrderedForReflection();
+    // A reflection drawn ahead serves the race frame right after, no other.
+    if (gameState != 0 || loadingPhase) forgetPreparedRaceReflection();
+    // The race frame clears after its reflection, if it draws one, and draws
+    // nothing before it.
+    const bool raceClearsLater = gameState == 0 && !loadingPhase && raceReflectionDrawnAhead();
     if (!raceClearsLater) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
 
     if (loadingPhase) {
-        forgetPreparedRaceReflection();
         loadingTimer += 0.01f * timeFactor;
         drawLoadingScreen(loadingTimer < 7.0f ? 0 : 1);
         if (loadingTimer <= 8.0f) return true;
@@ -185,11 +186,9 @@ bool runFrame() {
     }
 
     // The next race frame's reflection, while the rasteriser finishes this picture.
-    if (gameState == 0 && raceOrderedForReflection()) {
+    if (gameState == 0 && raceReflectionDrawnAhead()) {
         prepareNextRaceReflection();
         passDone("next reflection");
-    } else {
-        forgetPreparedRaceReflection();
     }
 
     startPendingMenuMusic();

@@ -16,7 +16,7 @@ bool offscreenPasses() { return drawShortcutsAllowed && hasFramebufferObjects();
 
 bool coveredLayers() { return drawShortcutsAllowed; }
 
-bool raceOrderedForReflection() { return drawShortcutsAllowed; }
+bool raceReflectionDrawnAhead() { return drawShortcutsAllowed; }
 
 void handToRasteriser() {
     if (drawShortcutsAllowed) glFlush();

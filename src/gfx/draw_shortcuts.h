@@ -24,7 +24,7 @@ bool coveredLayers();
 // The race's back buffer cleared once, after the reflection, and the next race
 // frame's reflection drawn at the end of this one, so that the cars' bodies,
 // which show it, find it finished and the driver need not wait.
-bool raceOrderedForReflection();
+bool raceReflectionDrawnAhead();
 
 // Hands what is drawn so far to the rasteriser, which would otherwise start on
 // it only when the frame first needs its pixels; this thread goes on with the

@@ -73,10 +73,14 @@ void makeEnvironmentCubeMap() {
 }
 
 // A square viewport of the reflection's size at (x, y) with a 90-degree view; modelview current.
-void squareView(int x, int y, double nearPlane, double farPlane) {
+// Mirrored, x in clip space changes sign: the picture comes out turned left to
+// right, as flipping it afterwards would give it (but for a pixel at the odd
+// triangle edge, where the rasteriser's tie rule now falls the other way).
+void squareView(int x, int y, double nearPlane, double farPlane, bool mirrored = false) {
     glViewport(x, y, REFLECTION_SIZE, REFLECTION_SIZE);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
+    if (mirrored) glScalef(-1.0f, 1.0f, 1.0f);
     gluPerspective(90.0, 1.0, nearPlane, farPlane);
     glMatrixMode(GL_MODELVIEW);
 }
@@ -176,20 +180,6 @@ bool bindReflectionTarget() {
         if (!reflectionDepth) reflectionDepth = makeRenderbuffer(GL_DEPTH_COMPONENT24, REFLECTION_SIZE, REFLECTION_SIZE);
         return makeFramebuffer(reflectionTexture, 0, reflectionDepth);
     });
-}
-
-// The race's view turned left to right as it is drawn: x in clip space changes
-// sign, which is what flipping the finished picture does, pixel for pixel. The
-// winding of every triangle on screen turns with it, so clockwise faces are the
-// front ones while it lasts.
-void mirroredSquareView(double nearPlane, double farPlane) {
-    glViewport(0, 0, REFLECTION_SIZE, REFLECTION_SIZE);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glScalef(-1.0f, 1.0f, 1.0f);
-    gluPerspective(90.0, 1.0, nearPlane, farPlane);
-    glMatrixMode(GL_MODELVIEW);
-    glFrontFace(GL_CW);
 }
 
 void setAmbientColor(float r, float g, float b) {
@@ -482,17 +472,17 @@ void drawSkyBox(float x, float y, float z, float width, float height, float dept
 }
 
 void renderReflection(bool race) {
-    if (!race) forgetPreparedRaceReflection();
     // Off screen the view goes straight into a texture: no copy out of the
     // back buffer, and the back buffer's region is left as it was. The race's
-    // view is then drawn turned left to right as it goes rather than flipped
-    // from a second texture afterwards: drawing from a texture the rasteriser
-    // has not finished makes the driver wait for it.
+    // view is mirrored in the projection there, so that nothing draws from a
+    // texture the rasteriser may still be drawing (the driver would wait). The
+    // winding on screen turns with it: clockwise faces are the front ones while
+    // it lasts, for the culling and for the Light program's two-sided lighting.
     const bool offscreen = bindReflectionTarget();
     if (!offscreen && hasFramebufferObjects()) ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     const bool mirrored = offscreen && race;
-    if (mirrored) mirroredSquareView(0.01, 8000.0);
-    else squareView(0, 0, 0.01, 8000.0);
+    squareView(0, 0, 0.01, 8000.0, mirrored);
+    if (mirrored) glFrontFace(GL_CW);
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
     glDisable(GL_FOG);
@@ -535,7 +525,7 @@ void prepareNextRaceReflection() {
 }
 
 bool takePreparedRaceReflection() {
-    const bool ready = nextRaceReflectionReady;
+    const bool ready = nextRaceReflectionReady && raceReflectionDrawnAhead();
     nextRaceReflectionReady = false;
     return ready;
 }

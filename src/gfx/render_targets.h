@@ -48,8 +48,9 @@ void renderReflection(bool race);
 // then find it finished instead of waiting for the rasteriser. Nothing it is
 // drawn from (the player's car, the camera, the lights chosen) changes between
 // the end of a race frame and the start of the next. takePreparedRaceReflection
-// says whether one was drawn since the last race frame and forgets it; the
-// other frames and a race's start and end forget it too.
+// says whether the frame before drew one that this frame may use (its
+// shortcuts on), and forgets it; the other frames and a race's start and end
+// forget it too.
 void prepareNextRaceReflection();
 bool takePreparedRaceReflection();
 void forgetPreparedRaceReflection();

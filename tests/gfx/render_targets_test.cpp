@@ -77,14 +77,6 @@ TEST_F(GlTest, ProjectionForTheRaceAndTheMenus) {
     glViewport(0, 0, GL_TEST_WIDTH, GL_TEST_HEIGHT);
 }
 
-std::vector<uint8_t> textureRgb(unsigned int texture, int width, int height) {
-    std::vector<uint8_t> pixels(size_t(width) * height * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
-
 const uint8_t* texel(const std::vector<uint8_t>& pixels, int width, int x, int y) {
     return &pixels[(size_t(y) * width + x) * 3];
 }
@@ -315,6 +307,9 @@ TEST_F(ReflectionRender, TheRaceReflectionIsMirroredLeftToRight) {
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], 800) << "the screen's viewport again";
+    GLint frontFace = 0;
+    glGetIntegerv(GL_FRONT_FACE, &frontFace);
+    EXPECT_EQ(frontFace, GL_CCW) << "counter-clockwise faces are the front ones again";
 }
 
 TEST_F(ReflectionRender, TheGarageReflectionIsNotMirrored) {

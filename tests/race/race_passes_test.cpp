@@ -50,13 +50,7 @@ struct Picture {
     }
 };
 
-Picture readTexture(unsigned int texture) {
-    Picture p;
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, p.rgb.data());
-    return p;
-}
+Picture readTexture(unsigned int texture) { return Picture{textureRgb(texture, W, H)}; }
 
 // The picture as the HUD puts it on the screen: the screen copy, the glow added over it.
 Picture composite() {
@@ -227,12 +221,11 @@ TEST_P(RacePasses, LitStreetsGlowsSkyReflectionAndParticles) {
     EXPECT_GT(lighter, 4000) << "the street lights light nothing";
 }
 
-std::vector<uint8_t> reflectionTexels() {
-    std::vector<uint8_t> texels(size_t(REFLECTION_SIZE) * REFLECTION_SIZE * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glBindTexture(GL_TEXTURE_2D, reflectionTexture);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
-    return texels;
+// The reflection texture when the frame's reflection pass is done.
+std::vector<uint8_t> reflectionAtItsPass;
+void keepReflectionAtItsPass(const char* pass) {
+    if (std::string(pass) == "reflection")
+        reflectionAtItsPass = textureRgb(reflectionTexture, REFLECTION_SIZE, REFLECTION_SIZE);
 }
 
 // The reflection drawn at the end of a frame, for the next one, is the one the
@@ -246,13 +239,16 @@ TEST_P(RacePasses, TheNextFramesReflectionIsTheOneItWouldDraw) {
     int moved = 0;
     for (int f = 0; f < 12; ++f) {
         player.chooseKeys();
-        timeFactor = 2.0f;
         clock.advanceMs(20);   // short frames: the race steps in each
         runFrame();
-        const std::vector<uint8_t> prepared = reflectionTexels();
-        ASSERT_TRUE(takePreparedRaceReflection()) << "frame " << f << " prepared no reflection";
-        renderReflection(true);
-        EXPECT_EQ(reflectionTexels(), prepared) << "frame " << f;
+        const std::vector<uint8_t> prepared = textureRgb(reflectionTexture, REFLECTION_SIZE, REFLECTION_SIZE);
+        // The next frame as it runs, with its own reflection this once.
+        forgetPreparedRaceReflection();
+        raceFramePassDone = keepReflectionAtItsPass;
+        clock.advanceMs(20);
+        runFrame();
+        raceFramePassDone = nullptr;
+        EXPECT_EQ(reflectionAtItsPass, prepared) << "frame " << f;
         moved += !before.empty() && before != prepared;
         before = prepared;
     }

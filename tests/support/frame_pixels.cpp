@@ -11,6 +11,14 @@ std::vector<uint8_t> readFrame(int width, int height) {
     return pixels;
 }
 
+std::vector<uint8_t> textureRgb(unsigned int texture, int width, int height) {
+    std::vector<uint8_t> pixels(size_t(width) * height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
 bool savePixels(const std::vector<uint8_t>& pixels, const std::string& path, int width, int height) {
     gen::Image image(width, height, 3);
     for (int y = 0; y < height; ++y)

@@ -10,6 +10,8 @@ constexpr int GL_TEST_HEIGHT = 600;
 
 // The whole back buffer, bottom row first, RGB.
 std::vector<uint8_t> readFrame(int width = GL_TEST_WIDTH, int height = GL_TEST_HEIGHT);
+// Level 0 of a 2D texture of that size, bottom row first, RGB.
+std::vector<uint8_t> textureRgb(unsigned int texture, int width, int height);
 // Saves RGB pixels laid out as readFrame gives them as a 24-bit BMP (top row
 // first in the file's reading).
 bool savePixels(const std::vector<uint8_t>& pixels, const std::string& path, int width = GL_TEST_WIDTH,
