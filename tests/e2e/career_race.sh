@@ -47,7 +47,9 @@ sleep 2
 xdotool keyup Up
 [ -n "$moved" ] || e2e_fail "the HUD's speed never changed with Up held"
 
-xdotool key Escape
+# Held as a player holds it: the game reads its keys once a frame, and a
+# press and release that both arrive within one frame are not seen.
+xdotool keydown Escape; sleep 0.3; xdotool keyup Escape
 wait_for_rows 234 20 "pause screen after Escape"
 click_row 4; wait_for_rows 12345 60 "garage after Exit"
 click_row 5; wait_for_rows 2345 20 "main menu"
