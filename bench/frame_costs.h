@@ -1,20 +1,26 @@
 // The cost of single frames of the game's window, for the frame benchmarks:
 // frames a second (median, p5, p95), the CPU of every thread of the process
-// and of the calling thread alone, with the frame's shortcuts on and off.
+// and of the calling thread alone, with the frame's shortcuts on and off, and
+// the time of each pass the frame marks.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <GL/gl.h>
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "app/frame.h"
 #include "gfx/draw_shortcuts.h"
+#include "platform/platform.h"
+#include "state/frame_passes.h"
 
 namespace bench {
 
@@ -107,6 +113,79 @@ inline void timeShortcutsOnAndOff(benchmark::State& state, void (*frame)(), int 
     drawShortcutsAllowed = true;
     on.report(state, "_on");
     off.report(state, "_off");
+}
+
+// Per-pass times of one frame, in milliseconds, filled through the frame's
+// hook: wall time, and the CPU time of all threads (the work, whatever share
+// of the machine the process got).
+inline std::map<std::string, std::vector<double>> passTimes, passCpu, passWaits;
+inline Clock::time_point passStart;
+inline double passCpuStart = 0, passThreadStart = 0;
+
+inline void passFinished(const char* pass) {
+    glFinish();
+    const Clock::time_point now = Clock::now();
+    const double cpu = processCpuMs();
+    passTimes[pass].push_back(std::chrono::duration<double, std::milli>(now - passStart).count());
+    passCpu[pass].push_back(cpu - passCpuStart);
+    passStart = now;
+    passCpuStart = cpu;
+}
+
+inline std::string counterName(const char* prefix, std::string pass, const std::string& suffix) {
+    std::replace(pass.begin(), pass.end(), ' ', '_');
+    return prefix + pass + suffix;
+}
+
+// Wall time beyond the calling thread's own CPU time since the last mark.
+inline double waitSinceMark() {
+    const Clock::time_point now = Clock::now();
+    const double thread = threadCpuMs();
+    const double wait = std::chrono::duration<double, std::milli>(now - passStart).count() - (thread - passThreadStart);
+    passStart = now;
+    passThreadStart = thread;
+    return std::max(0.0, wait);
+}
+
+inline void passWaited(const char* pass) { passWaits[pass].push_back(waitSinceMark()); }
+
+// Frames as they run (the frame and its swap), each pass marked but not finished: where the calling
+// thread waits for the rasteriser.
+inline void timeWaits(benchmark::State& state, int frames, const std::string& suffix) {
+    passWaits.clear();
+    framePassDone = passWaited;
+    passStart = Clock::now();
+    passThreadStart = threadCpuMs();
+    for (int f = 0; f < frames; ++f) {
+        runFrame();
+        platformSwapBuffers();
+        passWaited("swap");
+    }
+    framePassDone = nullptr;
+    for (const auto& [pass, waits] : passWaits) state.counters[counterName("wait_ms_", pass, suffix)] = percentile(waits, 0.5);
+}
+
+// Frames with every pass finished with glFinish and timed on its own, so that
+// its pixels count where they are drawn; the swap is timed too.
+inline void timePasses(benchmark::State& state, int frames, const std::string& suffix) {
+    passTimes.clear();
+    passCpu.clear();
+    framePassDone = passFinished;
+    std::vector<double> swaps;
+    for (int f = 0; f < frames; ++f) {
+        glFinish();
+        passStart = Clock::now();
+        passCpuStart = processCpuMs();
+        runFrame();
+        const Clock::time_point start = Clock::now();
+        platformSwapBuffers();
+        glFinish();
+        swaps.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    framePassDone = nullptr;
+    for (const auto& [pass, times] : passTimes) state.counters[counterName("ms_", pass, suffix)] = percentile(times, 0.5);
+    for (const auto& [pass, times] : passCpu) state.counters[counterName("cpu_ms_", pass, suffix)] = percentile(times, 0.5);
+    state.counters["ms_swap" + suffix] = percentile(swaps, 0.5);
 }
 
 }  // namespace bench

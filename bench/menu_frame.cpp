@@ -7,11 +7,16 @@
 //
 // BM_MenuFrameShortcutsOnAndOff draws the garage screens with the frame's
 // shortcuts on and off in turn, so that both see the same load of the machine,
-// and reports what each frame cost (frames a second, CPU of every thread).
+// and reports what each frame cost (frames a second, CPU of every thread),
+// then the median time of each pass of the frame with the shortcuts off and on
+// (each pass finished with glFinish: wall and CPU time) and the waits (the
+// calling thread's wall time in each pass beyond its own CPU time, without
+// glFinish), as the race frame's benchmark does.
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +24,7 @@
 #include "app/frame.h"
 #include "app/window.h"
 #include "frame_costs.h"
+#include "gfx/draw_shortcuts.h"
 #include "platform/platform.h"
 #include "state/game_state.h"
 #include "state/settings.h"
@@ -71,7 +77,13 @@ void BM_MenuFrameShortcutsOnAndOff(benchmark::State& state) {
     if (!openOnScreen(state)) return;
     for (auto _ : state) {
         const int timed = bench::timedFrames();
-        bench::timeShortcutsOnAndOff(state, menuFrame, timed, timed / 9);
+        const int few = std::max(1, timed / 9);
+        bench::timeShortcutsOnAndOff(state, menuFrame, timed, few);
+        for (const bool on : {false, true}) {
+            drawShortcutsAllowed = on;
+            bench::timePasses(state, few, on ? "_on" : "_off");
+            bench::timeWaits(state, few, on ? "_on" : "_off");
+        }
     }
 }
 BENCHMARK(BM_MenuFrameShortcutsOnAndOff)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);

@@ -17,22 +17,16 @@
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
-#include <string>
-#include <vector>
 
 #include "app/entry.h"
 #include "app/frame.h"
-#include "frame_costs.h"
 #include "app/window.h"
+#include "frame_costs.h"
 #include "gfx/draw_shortcuts.h"
 #include "gfx/texture.h"
 #include "platform/platform.h"
@@ -94,78 +88,6 @@ void startOnGrid(int map) {
 void frame() {
     runFrame();
     platformSwapBuffers();
-}
-
-// Per-pass times of one frame, in milliseconds, filled through the frame's
-// hook: wall time, and the CPU time of all threads (the work, whatever share
-// of the machine the process got).
-std::map<std::string, std::vector<double>> passTimes, passCpu, passWaits;
-Clock::time_point passStart;
-double passCpuStart = 0, passThreadStart = 0;
-
-void passFinished(const char* pass) {
-    glFinish();
-    const Clock::time_point now = Clock::now();
-    const double cpu = processCpuMs();
-    passTimes[pass].push_back(std::chrono::duration<double, std::milli>(now - passStart).count());
-    passCpu[pass].push_back(cpu - passCpuStart);
-    passStart = now;
-    passCpuStart = cpu;
-}
-
-std::string counterName(const char* prefix, std::string pass, const std::string& suffix) {
-    std::replace(pass.begin(), pass.end(), ' ', '_');
-    return prefix + pass + suffix;
-}
-
-// Wall time beyond the calling thread's own CPU time since the last mark.
-double waitSinceMark() {
-    const Clock::time_point now = Clock::now();
-    const double thread = threadCpuMs();
-    const double wait = std::chrono::duration<double, std::milli>(now - passStart).count() - (thread - passThreadStart);
-    passStart = now;
-    passThreadStart = thread;
-    return std::max(0.0, wait);
-}
-
-void passWaited(const char* pass) { passWaits[pass].push_back(waitSinceMark()); }
-
-// Frames as they run, each pass marked but not finished: where the calling
-// thread waits for the rasteriser.
-void timeWaits(benchmark::State& state, int frames, const std::string& suffix) {
-    passWaits.clear();
-    raceFramePassDone = passWaited;
-    passStart = Clock::now();
-    passThreadStart = threadCpuMs();
-    for (int f = 0; f < frames; ++f) {
-        runFrame();
-        platformSwapBuffers();
-        passWaited("swap");
-    }
-    raceFramePassDone = nullptr;
-    for (const auto& [pass, waits] : passWaits) state.counters[counterName("wait_ms_", pass, suffix)] = percentile(waits, 0.5);
-}
-
-// Frames with every pass timed on its own; the swap is timed too.
-void timePasses(benchmark::State& state, int frames, const std::string& suffix) {
-    passTimes.clear();
-    passCpu.clear();
-    raceFramePassDone = passFinished;
-    std::vector<double> swaps;
-    for (int f = 0; f < frames; ++f) {
-        glFinish();
-        passStart = Clock::now();
-        passCpuStart = processCpuMs();
-        runFrame();
-        const Clock::time_point start = Clock::now();
-        platformSwapBuffers();
-        glFinish();
-        swaps.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    raceFramePassDone = nullptr;
-    for (const auto& [pass, times] : passTimes) state.counters[counterName("ms_", pass, suffix)] = percentile(times, 0.5);
-    for (const auto& [pass, times] : passCpu) state.counters[counterName("cpu_ms_", pass, suffix)] = percentile(times, 0.5);
-    state.counters["ms_swap" + suffix] = percentile(swaps, 0.5);
 }
 
 bool startBenchRace(benchmark::State& state) {

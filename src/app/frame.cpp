@@ -23,19 +23,15 @@
 #include "race/lifecycle.h"
 #include "race/results.h"
 #include "state/frame_clock.h"
+#include "state/frame_passes.h"
 #include "state/game_state.h"
 #include "state/menu_state.h"
 #include "state/settings.h"
 
 bool loadingPhase = true;
 float loadingTimer = 0.0f;
-void (*raceFramePassDone)(const char* pass) = nullptr;
 
 namespace {
-
-void passDone(const char* pass) {
-    if (raceFramePassDone) raceFramePassDone(pass);
-}
 
 void runLoadingFrame() {
     loadingPhase = false;
@@ -70,7 +66,7 @@ void runRaceFrame() {
     resolutionSize(resolutionIndex, width, height);
     resizeViewport(width, height);
     if (!takePreparedRaceReflection()) renderReflection(true);
-    passDone("reflection");
+    markFramePass("reflection");
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
 
@@ -85,7 +81,7 @@ void runRaceFrame() {
     glLightfv(GL_LIGHT1, GL_POSITION, raceLightPosition);
     selectShaderLights();
     setPlainMaterialUniforms(0.2f);
-    passDone("camera and lights");
+    markFramePass("camera and lights");
     // The city's depths first, so that the lit drawing below shades only what
     // stays on screen; the same drawing keeps every depth, and so every pixel,
     // as it was. The cars, a small part of the screen with many triangles, are
@@ -95,13 +91,13 @@ void runRaceFrame() {
         drawCity();
         endDepthOnly();
         handToRasteriser();
-        passDone("depth pre-pass");
+        markFramePass("depth pre-pass");
     }
     drawRaceCars();
     handToRasteriser();
-    passDone("cars");
+    markFramePass("cars");
     drawCity();
-    passDone("map");
+    markFramePass("map");
 
     useProgram(0);
     glColor4f(1, 1, 1, 1);
@@ -109,13 +105,13 @@ void runRaceFrame() {
     glDisable(GL_LIGHTING);
     glDisable(GL_FOG);
     drawSky();
-    passDone("sky");
+    markFramePass("sky");
 
     glEnable(GL_FOG);
     glDisable(GL_CULL_FACE);
     glEnable(GL_CULL_FACE);
     updateCarEffects();
-    passDone("particles");
+    markFramePass("particles");
 
     glDisable(GL_LIGHTING);
     glDisable(GL_FOG);
@@ -125,18 +121,18 @@ void runRaceFrame() {
     glDisable(GL_LIGHTING);
     glDisable(GL_FOG);
     drawLightGlows();
-    passDone("marker and glows");
+    markFramePass("marker and glows");
 
     glEnable(GL_FOG);
     copyScreenAndRunGlowPasses();
-    passDone("screen copy and post passes");
+    markFramePass("screen copy and post passes");
     drawRaceHud();
-    passDone("hud");
+    markFramePass("hud");
 
     if (timeFactor < 6.5f) stepRace();
     if ((countdownActive || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) drawCountdown();
     if (raceFinished) showRaceResults();
-    passDone("race step, countdown and results");
+    markFramePass("race step, countdown and results");
 }
 
 void runMenuFrame() {
@@ -188,7 +184,7 @@ bool runFrame() {
     // The next race frame's reflection, while the rasteriser finishes this picture.
     if (gameState == 0 && raceReflectionDrawnAhead()) {
         prepareNextRaceReflection();
-        passDone("next reflection");
+        markFramePass("next reflection");
     }
 
     startPendingMenuMusic();

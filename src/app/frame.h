@@ -5,9 +5,5 @@
 extern bool loadingPhase;
 extern float loadingTimer;
 
-// When set, called after each pass of a race frame with the pass's name: the
-// frame benchmark times the passes with it. Null in the game.
-extern void (*raceFramePassDone)(const char* pass);
-
 bool runFrame();
 void drawLoadingScreen(int variant);

@@ -16,6 +16,7 @@
 #include "race/hud.h"
 #include "state/car_table.h"
 #include "state/frame_clock.h"
+#include "state/frame_passes.h"
 #include "state/game_state.h"
 #include "state/menu_state.h"
 #include "state/race_selection.h"
@@ -364,11 +365,13 @@ void drawMenuScreen() {
     glDisable(GL_LIGHTING);
     white();
     drawScreenCopyWithGlow();
+    markFramePass("glow composite");
     glDisable(GL_DEPTH_TEST);
     white();
 
     drawCurrentScreen();
     drawCursor();
+    markFramePass("screen and cursor");
 
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);

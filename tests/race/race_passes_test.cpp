@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/frame.h"
+#include "state/frame_passes.h"
 #include "driving_world.h"
 #include "fake_clock.h"
 #include "frame_pixels.h"
@@ -244,10 +245,10 @@ TEST_P(RacePasses, TheNextFramesReflectionIsTheOneItWouldDraw) {
         const std::vector<uint8_t> prepared = textureRgb(reflectionTexture, REFLECTION_SIZE, REFLECTION_SIZE);
         // The next frame as it runs, with its own reflection this once.
         forgetPreparedRaceReflection();
-        raceFramePassDone = keepReflectionAtItsPass;
+        framePassDone = keepReflectionAtItsPass;
         clock.advanceMs(20);
         runFrame();
-        raceFramePassDone = nullptr;
+        framePassDone = nullptr;
         EXPECT_EQ(reflectionAtItsPass, prepared) << "frame " << f;
         moved += !before.empty() && before != prepared;
         before = prepared;

@@ -1,0 +1,3 @@
+#include "state/frame_passes.h"
+
+void (*framePassDone)(const char* pass) = nullptr;
