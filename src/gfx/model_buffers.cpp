@@ -9,6 +9,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "gfx/closed_surface.h"
 #include "gfx/gl_ext.h"
 #include "gfx/model.h"
 
@@ -152,6 +153,7 @@ ModelBuffers* makeModelBuffers(const MeshModel& model) {
         b->meshHighest.push_back(highest);
     }
     divideIntoParts(*b, entryBoxes);
+    b->enclosesFromOutside = enclosesFromOutside(model);
 
     ext::glGenBuffersARB(1, &b->vertexBuffer);
     ext::glBindBufferARB(GL_ARRAY_BUFFER_ARB, b->vertexBuffer);
@@ -209,6 +211,33 @@ bool mayBeInView(const ViewPlanes& view, const BoundingBox& box) {
     return true;
 }
 
+bool onlyFrontFacesShow(const ViewPlanes& view, const BoundingBox& box) {
+    if (!(box.low[0] <= box.high[0])) return false;
+    if (glIsEnabled(GL_BLEND) || glIsEnabled(GL_ALPHA_TEST) || !glIsEnabled(GL_DEPTH_TEST)) return false;
+    GLint depthFunction = 0;
+    GLboolean depthWrites = GL_FALSE;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    if ((depthFunction != GL_LESS && depthFunction != GL_LEQUAL) || !depthWrites) return false;
+    // The box's corner nearest the eye must be clear beyond the near plane.
+    const double* nearPlane = view.plane[4];
+    double nearest = nearPlane[3], scale = std::fabs(nearPlane[3]);
+    for (int a = 0; a < 3; ++a) {
+        nearest += nearPlane[a] * (nearPlane[a] > 0 ? box.low[a] : box.high[a]);
+        scale += std::fabs(nearPlane[a]) * std::max(std::fabs(box.low[a]), std::fabs(box.high[a]));
+    }
+    return nearest > 1e-4 * scale + 1e-6;
+}
+
+unsigned int hiddenFaces() {
+    float m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    const double determinant = double(m[0]) * (double(m[5]) * m[10] - double(m[9]) * m[6]) -
+                               double(m[4]) * (double(m[1]) * m[10] - double(m[9]) * m[2]) +
+                               double(m[8]) * (double(m[1]) * m[6] - double(m[5]) * m[2]);
+    return determinant < 0 ? GL_FRONT : GL_BACK;
+}
+
 void drawModelBuffers(const MeshModel& model, ModelBuffers& b) {
     const ViewPlanes view = currentViewPlanes();
     const bool anyInView = mayBeInView(view, b.whole);
@@ -221,6 +250,13 @@ void drawModelBuffers(const MeshModel& model, ModelBuffers& b) {
         }
     }
 
+    GLint cullFaceBefore = GL_BACK;
+    const bool cull = anyInView && b.enclosesFromOutside && onlyFrontFacesShow(view, b.whole);
+    if (cull) {
+        glGetIntegerv(GL_CULL_FACE_MODE, &cullFaceBefore);
+        glCullFace(hiddenFaces());
+        glEnable(GL_CULL_FACE);
+    }
     if (anyInView) {
         ext::glBindBufferARB(GL_ARRAY_BUFFER_ARB, b.vertexBuffer);
         if (ext::glClientActiveTextureARB) ext::glClientActiveTextureARB(GL_TEXTURE0_ARB);
@@ -263,6 +299,10 @@ void drawModelBuffers(const MeshModel& model, ModelBuffers& b) {
         glDisableClientState(GL_NORMAL_ARRAY);
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         ext::glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+    }
+    if (cull) {
+        glDisable(GL_CULL_FACE);
+        glCullFace(GLenum(cullFaceBefore));
     }
     if (b.hasLastCorner) {
         glNormal3fv(b.lastNormal);

@@ -26,6 +26,7 @@ struct ModelBuffers {
     std::vector<uint32_t> partOf;        // the part of each triangle entry
     std::vector<BoundingBox> parts;
     BoundingBox whole{};
+    bool enclosesFromOutside = false;    // see closed_surface.h
     bool hasLastCorner = false;          // what the last corner sent leaves current
     float lastNormal[3] = {0, 0, 0};
     float lastTexCoord[2] = {0, 0};
@@ -48,5 +49,17 @@ ViewPlanes currentViewPlanes();
 // False only when the box lies wholly outside one of the planes (with a margin for rounding).
 bool mayBeInView(const ViewPlanes& view, const BoundingBox& box);
 
-// Draws the model from its buffers as MeshModel::draw(false) draws it.
+// Whether, for a model that encloses its volume from outside (closed_surface.h)
+// with this bounding box, only its front faces can show in the current state:
+// the box lies wholly beyond the near plane, so the eye is outside the model
+// and nothing of it is cut open; the depth test keeps the nearest surface
+// (GL_LESS or GL_LEQUAL, with depth writes on); and neither blending nor the
+// alpha test lets what is behind a face through.
+bool onlyFrontFacesShow(const ViewPlanes& view, const BoundingBox& box);
+// The faces to cull then: the back ones, unless the modelview mirrors the
+// model (a negative determinant), which turns its outward faces clockwise.
+unsigned int hiddenFaces();
+
+// Draws the model from its buffers as MeshModel::draw(false) draws it, a model
+// that encloses its volume without its back faces where onlyFrontFacesShow.
 void drawModelBuffers(const MeshModel& model, ModelBuffers& buffers);

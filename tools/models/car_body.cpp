@@ -442,7 +442,9 @@ struct PartBuilder {
         for (int f = 0; f < 6; ++f)
             mesh.quad(material, v[faces[f][0]], v[faces[f][1]], v[faces[f][2]], v[faces[f][3]], uv, uv, uv, uv, normals[f]);
     }
-    // A tube along x from x0 to x1 (x1 the open end), six-sided.
+    // A tube along x from start to x1 (x1 the open end, showing black), eight-
+    // sided. Its start, inside the body, is capped too, so that the pipe
+    // encloses its volume and the game can leave out its far side.
     void pipe(Vec3 start, float x1, float radius) {
         const int n = 8;
         Vec2 outer = swatchUv(kChrome), inner = swatchUv(kBlack);
@@ -455,6 +457,7 @@ struct PartBuilder {
             mesh.quad(material, p0, p1, q1, q0, outer, outer, outer, outer, mid);
             Vec3 tip{x1, start.y, start.z};
             mesh.tri(material, tip, q0, q1, inner, inner, inner, Vec3{x1 < start.x ? -1.0f : 1.0f, 0, 0});
+            mesh.tri(material, start, p1, p0, outer, outer, outer, Vec3{x1 < start.x ? 1.0f : -1.0f, 0, 0});
         }
     }
 };

@@ -1,0 +1,251 @@
+// Closed models: which models enclose their volume from outside, and the
+// buffered drawing leaving out their back faces only where nothing but their
+// front faces can show.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gfx/closed_surface.h"
+#include "gfx/draw_shortcuts.h"
+#include "gfx/gl_ext.h"
+#include "gfx/model.h"
+#include "gl_test_support.h"
+#include "ms3d_builder.h"
+
+namespace {
+
+using Point = std::array<float, 3>;
+
+// Adds the quad a b c d as two triangles, turned so that it faces away from
+// inside (outward) or toward it.
+void addFace(Ms3dBuilder& b, const Point& inside, std::array<Point, 4> q, bool outward) {
+    const Point u{q[1][0] - q[0][0], q[1][1] - q[0][1], q[1][2] - q[0][2]};
+    const Point v{q[2][0] - q[0][0], q[2][1] - q[0][1], q[2][2] - q[0][2]};
+    const Point n{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    const float away = n[0] * (q[0][0] - inside[0]) + n[1] * (q[0][1] - inside[1]) + n[2] * (q[0][2] - inside[2]);
+    if ((away > 0) != outward) std::swap(q[1], q[3]);
+    const uint16_t first = uint16_t(b.vertices.size());
+    for (const Point& p : q) b.vertices.push_back({p[0], p[1], p[2]});
+    for (const std::array<int, 3> corners : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
+        Ms3dBuilder::T t;
+        for (int c = 0; c < 3; ++c) t.v[c] = uint16_t(first + corners[c]);
+        b.groups.back().triangles.push_back(uint16_t(b.triangles.size()));
+        b.triangles.push_back(t);
+    }
+}
+
+// A cube of half size h about centre, its six faces in the builder's last group.
+void addCube(Ms3dBuilder& b, const Point& c, float h, bool outward = true, int skipFace = -1) {
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {-1.0f, 1.0f}) {
+            if (skipFace == axis * 2 + (side > 0)) continue;
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            std::array<Point, 4> q;
+            const float corner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            for (int k = 0; k < 4; ++k) {
+                q[k] = c;
+                q[k][axis] += side * h;
+                q[k][u] += corner[k][0] * h;
+                q[k][v] += corner[k][1] * h;
+            }
+            addFace(b, c, q, outward);
+        }
+}
+
+Ms3dBuilder emptyBuilder() {
+    Ms3dBuilder b;
+    b.groups = {Ms3dBuilder::G{}};
+    b.groups[0].material = 0;
+    b.materials = {Ms3dBuilder::M{}};
+    return b;
+}
+
+std::unique_ptr<Ms3dModel> modelFrom(const Ms3dBuilder& b) {
+    auto model = std::make_unique<Ms3dModel>();
+    const std::vector<uint8_t> bytes = b.bytes();
+    EXPECT_TRUE(model->loadFromMemory(bytes.data(), bytes.size()));
+    return model;
+}
+
+Ms3dBuilder cube(bool outward = true) {
+    Ms3dBuilder b = emptyBuilder();
+    addCube(b, {0, 0, 0}, 1.0f, outward);
+    return b;
+}
+
+TEST(ClosedSurface, OnlyModelsThatEncloseTheirVolumeFromOutsideCount) {
+    struct Case {
+        const char* name;
+        Ms3dBuilder model;
+        bool encloses;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"an outward cube", cube(), true});
+    cases.push_back({"an inward cube (a room)", cube(false), false});
+    {
+        Ms3dBuilder b = emptyBuilder();
+        addCube(b, {0, 0, 0}, 1.0f, true, 3);
+        cases.push_back({"a cube without one face", b, false});
+    }
+    {
+        Ms3dBuilder b = cube();
+        Ms3dBuilder::T flat;
+        flat.v[0] = 0, flat.v[1] = 0, flat.v[2] = 1;
+        b.groups[0].triangles.push_back(uint16_t(b.triangles.size()));
+        b.triangles.push_back(flat);
+        cases.push_back({"a cube with a degenerate triangle", b, false});
+    }
+    {
+        Ms3dBuilder b = cube();
+        b.groups[0].triangles.push_back(0);   // the first triangle drawn twice
+        cases.push_back({"a cube drawing a triangle twice", b, false});
+    }
+    {
+        Ms3dBuilder b = emptyBuilder();
+        addCube(b, {0, 0, 0}, 1.0f);
+        b.groups.push_back(Ms3dBuilder::G{});
+        b.groups.back().material = 0;
+        addCube(b, {0.5f, 3, 0}, 0.5f);
+        cases.push_back({"two outward cubes in two meshes", b, true});
+    }
+    {
+        Ms3dBuilder b = emptyBuilder();
+        addCube(b, {0, 0, 0}, 1.0f);
+        addCube(b, {5, 0, 0}, 2.0f, false);
+        cases.push_back({"an outward and a larger inward cube", b, false});
+    }
+    {
+        Ms3dBuilder b = Ms3dBuilder::quad();
+        Ms3dBuilder::T back1 = b.triangles[0], back2 = b.triangles[1];
+        std::swap(back1.v[1], back1.v[2]);
+        std::swap(back2.v[1], back2.v[2]);
+        b.triangles.push_back(back1);
+        b.triangles.push_back(back2);
+        b.groups[0].triangles = {0, 1, 2, 3};
+        cases.push_back({"a quad and its back, enclosing nothing", b, false});
+    }
+    {
+        // The same corners written twice, as a file may for two bones: positions count, not numbers.
+        Ms3dBuilder b = cube();
+        const size_t corners = b.vertices.size();
+        for (size_t v = 0; v < corners; ++v) b.vertices.push_back(b.vertices[v]);
+        for (size_t t = 0; t < b.triangles.size(); t += 2) b.triangles[t].v[0] = uint16_t(b.triangles[t].v[0] + corners);
+        cases.push_back({"an outward cube with repeated corners", b, true});
+    }
+    for (const Case& c : cases) EXPECT_EQ(enclosesFromOutside(*modelFrom(c.model)), c.encloses) << c.name;
+    EXPECT_FALSE(enclosesFromOutside(Ms3dModel())) << "an empty model";
+}
+
+TEST(ClosedSurface, TheGeneratedWheelsAndTheFirstCarEncloseTheirVolume) {
+    const std::filesystem::path cars = std::filesystem::path(buildDir()) / "base" / "cars";
+    if (!std::filesystem::exists(cars / "1" / "car.ms3d")) GTEST_SKIP() << "no generated cars under " << cars;
+    for (int car = 1; car <= 12; ++car) {
+        Ms3dModel wheel;
+        ASSERT_TRUE(wheel.load((cars / std::to_string(car) / "wheel.ms3d").c_str()));
+        EXPECT_TRUE(enclosesFromOutside(wheel)) << "wheel of car " << car;
+    }
+    Ms3dModel body;
+    ASSERT_TRUE(body.load((cars / "1" / "car.ms3d").c_str()));
+    EXPECT_TRUE(enclosesFromOutside(body)) << "its exhaust pipes are capped inside the body";
+}
+
+class ClosedModelDraw : public GlTest {
+protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        if (hasShaderExtensions() && loadShaderEntryPoints()) loadShortcutEntryPoints();
+        if (!hasBufferObjects()) GTEST_SKIP() << "no buffer objects: every model is drawn two-sided";
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_TEXTURE_2D);
+    }
+    void TearDown() override {
+        drawShortcutsAllowed = true;
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        glCullFace(GL_BACK);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_ALPHA_TEST);
+        glEnable(GL_TEXTURE_2D);
+        GlTest::TearDown();
+    }
+    // The polygons a draw of the model, turned to show three faces and moved
+    // along z (toward the eye), sends on; the view is the cube [-10, 10].
+    static CapturedPolygons drawn(MeshModel& model, float towardEye = 0.0f, bool mirrored = false) {
+        return capturePolygons(10.0f, [&] {
+            glPushMatrix();
+            glTranslatef(0, 0, towardEye);
+            if (mirrored) glScalef(-1, 1, 1);
+            glRotatef(30, 1, 0, 0);
+            glRotatef(40, 0, 1, 0);
+            model.draw(false);
+            glPopMatrix();
+        });
+    }
+};
+
+TEST_F(ClosedModelDraw, AClosedModelSeenFromOutsideSendsOnlyTheFacesTowardTheEye) {
+    auto model = modelFrom(cube());
+    glCullFace(GL_FRONT);
+    for (const bool mirrored : {false, true}) {
+        const CapturedPolygons polygons = drawn(*model, 0.0f, mirrored);
+        ASSERT_EQ(polygons.polygons.size(), 6u) << (mirrored ? "mirrored" : "as it is");
+        for (const auto& polygon : polygons.polygons) {
+            float z = 0;
+            for (const auto& corner : polygon) z += corner[2] / float(polygon.size());
+            EXPECT_GT(z, 0.0f) << "a face toward the eye" << (mirrored ? ", mirrored" : "");
+        }
+    }
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    GLint mode = 0;
+    glGetIntegerv(GL_CULL_FACE_MODE, &mode);
+    EXPECT_EQ(mode, GL_FRONT) << "the cull face is given back";
+}
+
+// Wherever a back face could show, or could change a pixel, the model is drawn
+// two-sided, as without the shortcuts.
+TEST_F(ClosedModelDraw, ItIsDrawnTwoSidedWhereverABackFaceCouldShow) {
+    auto closed = modelFrom(cube());
+    auto room = modelFrom(cube(false));
+    struct Case {
+        const char* name;
+        MeshModel* model;
+        float towardEye;
+        void (*state)();
+    };
+    const Case cases[] = {
+        {"blending", closed.get(), 0, [] { glEnable(GL_BLEND); }},
+        {"the alpha test", closed.get(), 0, [] { glEnable(GL_ALPHA_TEST); }},
+        {"no depth test", closed.get(), 0, [] { glDisable(GL_DEPTH_TEST); }},
+        {"a depth test that keeps all", closed.get(), 0, [] { glDepthFunc(GL_ALWAYS); }},
+        {"a depth test that keeps the farthest", closed.get(), 0, [] { glDepthFunc(GL_GREATER); }},
+        {"depth writes off", closed.get(), 0, [] { glDepthMask(GL_FALSE); }},
+        {"the eye inside the model (cut by the near plane)", closed.get(), 10.0f, [] {}},
+        {"the shortcuts off", closed.get(), 0, [] { drawShortcutsAllowed = false; }},
+        {"a model that does not enclose its volume", room.get(), 0, [] {}},
+    };
+    for (const Case& c : cases) {
+        drawShortcutsAllowed = false;
+        const size_t twoSided = drawn(*c.model, c.towardEye).polygons.size();
+        drawShortcutsAllowed = true;
+        c.state();
+        EXPECT_EQ(drawn(*c.model, c.towardEye).polygons.size(), twoSided) << c.name;
+        drawShortcutsAllowed = true;
+        glDisable(GL_BLEND);
+        glDisable(GL_ALPHA_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+    }
+    drawShortcutsAllowed = false;
+    EXPECT_EQ(drawn(*closed).polygons.size(), 12u) << "two-sided, all twelve";
+}
+
+}  // namespace
