@@ -15,6 +15,7 @@
 #include "race/car_models.h"
 #include "state/camera_state.h"
 #include "state/car_table.h"
+#include "state/frame_passes.h"
 #include "state/race_selection.h"
 #include "state/settings.h"
 
@@ -64,6 +65,7 @@ void drawGarageBackground() {
     glDisable(GL_LIGHTING);
     glDisable(GL_FOG);
     renderReflection(false);
+    markFramePass("garage reflection");
 
     useProgram(lightProgram);
     selectShaderLights();
@@ -75,10 +77,13 @@ void drawGarageBackground() {
         beginDepthOnly();
         drawGarageAndCar(tilt, turn);
         endDepthOnly();
+        markFramePass("garage depth pre-pass");
     }
     drawGarageAndCar(tilt, turn);
+    markFramePass("garage");
 
     useProgram(0);
     glColor4f(1, 1, 1, 1);
     copyScreenAndRunGlowPasses();
+    markFramePass("screen copy and post passes");
 }
