@@ -213,7 +213,9 @@ bool mayBeInView(const ViewPlanes& view, const BoundingBox& box) {
 
 bool onlyFrontFacesShow(const ViewPlanes& view, const BoundingBox& box) {
     if (!(box.low[0] <= box.high[0])) return false;
-    if (glIsEnabled(GL_BLEND) || glIsEnabled(GL_ALPHA_TEST) || !glIsEnabled(GL_DEPTH_TEST)) return false;
+    // A stencil count would miss the back faces.
+    if (glIsEnabled(GL_BLEND) || glIsEnabled(GL_ALPHA_TEST) || glIsEnabled(GL_STENCIL_TEST) || !glIsEnabled(GL_DEPTH_TEST))
+        return false;
     GLint depthFunction = 0;
     GLboolean depthWrites = GL_FALSE;
     glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);

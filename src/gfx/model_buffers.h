@@ -53,8 +53,9 @@ bool mayBeInView(const ViewPlanes& view, const BoundingBox& box);
 // with this bounding box, only its front faces can show in the current state:
 // the box lies wholly beyond the near plane, so the eye is outside the model
 // and nothing of it is cut open; the depth test keeps the nearest surface
-// (GL_LESS or GL_LEQUAL, with depth writes on); and neither blending nor the
-// alpha test lets what is behind a face through.
+// (GL_LESS or GL_LEQUAL, with depth writes on); neither blending nor the
+// alpha test lets what is behind a face through; and no stencil test counts
+// faces.
 bool onlyFrontFacesShow(const ViewPlanes& view, const BoundingBox& box);
 // The faces to cull then: the back ones, unless the modelview mirrors the
 // model (a negative determinant), which turns its outward faces clockwise.

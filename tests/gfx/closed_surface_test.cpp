@@ -173,6 +173,7 @@ protected:
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
         glDisable(GL_ALPHA_TEST);
+        glDisable(GL_STENCIL_TEST);
         glEnable(GL_TEXTURE_2D);
         GlTest::TearDown();
     }
@@ -223,6 +224,7 @@ TEST_F(ClosedModelDraw, ItIsDrawnTwoSidedWhereverABackFaceCouldShow) {
     const Case cases[] = {
         {"blending", closed.get(), 0, [] { glEnable(GL_BLEND); }},
         {"the alpha test", closed.get(), 0, [] { glEnable(GL_ALPHA_TEST); }},
+        {"the stencil test", closed.get(), 0, [] { glEnable(GL_STENCIL_TEST); }},
         {"no depth test", closed.get(), 0, [] { glDisable(GL_DEPTH_TEST); }},
         {"a depth test that keeps all", closed.get(), 0, [] { glDepthFunc(GL_ALWAYS); }},
         {"a depth test that keeps the farthest", closed.get(), 0, [] { glDepthFunc(GL_GREATER); }},
@@ -240,6 +242,7 @@ TEST_F(ClosedModelDraw, ItIsDrawnTwoSidedWhereverABackFaceCouldShow) {
         drawShortcutsAllowed = true;
         glDisable(GL_BLEND);
         glDisable(GL_ALPHA_TEST);
+        glDisable(GL_STENCIL_TEST);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
