@@ -188,4 +188,16 @@ inline void timePasses(benchmark::State& state, int frames, const std::string& s
     state.counters["ms_swap" + suffix] = percentile(swaps, 0.5);
 }
 
+// timeShortcutsOnAndOff, then the passes and the waits of a ninth as many
+// frames with the shortcuts off (_off) and on (_on). The shortcuts are left on.
+inline void timeShortcutsAndPasses(benchmark::State& state, void (*frame)(), int timed) {
+    const int few = std::max(1, timed / 9);
+    timeShortcutsOnAndOff(state, frame, timed, few);
+    for (const bool on : {false, true}) {
+        drawShortcutsAllowed = on;
+        timePasses(state, few, on ? "_on" : "_off");
+        timeWaits(state, few, on ? "_on" : "_off");
+    }
+}
+
 }  // namespace bench

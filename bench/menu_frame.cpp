@@ -16,7 +16,6 @@
 
 #include <GL/gl.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,7 +23,6 @@
 #include "app/frame.h"
 #include "app/window.h"
 #include "frame_costs.h"
-#include "gfx/draw_shortcuts.h"
 #include "platform/platform.h"
 #include "state/game_state.h"
 #include "state/settings.h"
@@ -75,16 +73,7 @@ BENCHMARK(BM_MenuFrame)->Arg(3)->Arg(1)->Arg(2)->Arg(21)->Arg(29)->Arg(5)->Unit(
 
 void BM_MenuFrameShortcutsOnAndOff(benchmark::State& state) {
     if (!openOnScreen(state)) return;
-    for (auto _ : state) {
-        const int timed = bench::timedFrames();
-        const int few = std::max(1, timed / 9);
-        bench::timeShortcutsOnAndOff(state, menuFrame, timed, few);
-        for (const bool on : {false, true}) {
-            drawShortcutsAllowed = on;
-            bench::timePasses(state, few, on ? "_on" : "_off");
-            bench::timeWaits(state, few, on ? "_on" : "_off");
-        }
-    }
+    for (auto _ : state) bench::timeShortcutsAndPasses(state, menuFrame, bench::timedFrames());
 }
 BENCHMARK(BM_MenuFrameShortcutsOnAndOff)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
 

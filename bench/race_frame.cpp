@@ -126,16 +126,7 @@ BENCHMARK(BM_RaceFrame)->ArgName("map")->Arg(1)->Arg(7)->Iterations(1)->Unit(ben
 
 void BM_RaceFrameShortcutsOnAndOff(benchmark::State& state) {
     if (!startBenchRace(state)) return;
-    for (auto _ : state) {
-        const int timed = timedFrames(), few = std::max(1, timed / 9);
-        timeShortcutsOnAndOff(state, frame, timed, few);
-        drawShortcutsAllowed = false;
-        timePasses(state, few, "_off");
-        timeWaits(state, few, "_off");
-        drawShortcutsAllowed = true;
-        timePasses(state, few, "_on");
-        timeWaits(state, few, "_on");
-    }
+    for (auto _ : state) timeShortcutsAndPasses(state, frame, timedFrames());
     endBenchRace();
 }
 BENCHMARK(BM_RaceFrameShortcutsOnAndOff)->ArgName("map")->Arg(1)->Arg(7)->Iterations(1)->Unit(benchmark::kSecond);

@@ -8,18 +8,11 @@
 #include <vector>
 
 #include "gfx/model.h"
+#include "gfx/word_hash.h"
 
 namespace {
 
 using PositionKey = std::array<uint32_t, 3>;
-
-struct PositionKeyHash {
-    size_t operator()(const PositionKey& key) const {
-        uint64_t h = 1469598103934665603ull;
-        for (uint32_t word : key) h = (h ^ word) * 1099511628211ull;
-        return size_t(h);
-    }
-};
 
 struct EdgeHash {
     size_t operator()(uint64_t edge) const { return size_t(edge * 0x9E3779B97F4A7C15ull); }
@@ -37,7 +30,7 @@ uint32_t rootOf(std::vector<uint32_t>& parent, uint32_t i) {
 bool enclosesFromOutside(const MeshModel& model) {
     if (!model.vertices || !model.triangles || !model.meshes) return false;
     // One number per distinct position: the file may repeat a vertex with another bone.
-    std::unordered_map<PositionKey, uint32_t, PositionKeyHash> idOfPosition;
+    std::unordered_map<PositionKey, uint32_t, WordsHash<3>> idOfPosition;
     std::vector<uint32_t> positionId(size_t(model.vertexCount));
     for (int32_t v = 0; v < model.vertexCount; ++v) {
         PositionKey key;

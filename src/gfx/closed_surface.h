@@ -1,8 +1,10 @@
 // Whether a model's triangles enclose their volume, all facing outward. Seen
 // from anywhere outside such a model, every pixel it covers is nearest to a
 // front face: a ray from outside enters the model before it can leave it. Its
-// back faces can then be culled without changing the picture, which saves a
-// software rasteriser the setup and the pixels of half the model's triangles.
+// back faces can then be culled for the same picture, which saves a software
+// rasteriser the setup and the pixels of half the model's triangles. (Only a
+// pixel where a back face drawn later tied the front face's depth, at a
+// silhouette, and won under GL_LEQUAL now shows the front face.)
 #pragma once
 
 class MeshModel;

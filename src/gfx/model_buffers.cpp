@@ -12,6 +12,7 @@
 #include "gfx/closed_surface.h"
 #include "gfx/gl_ext.h"
 #include "gfx/model.h"
+#include "gfx/word_hash.h"
 
 namespace {
 
@@ -30,13 +31,6 @@ static_assert(sizeof(BufferedVertex) == 32);
 
 using VertexKey = std::array<uint32_t, 8>;
 
-struct VertexKeyHash {
-    size_t operator()(const VertexKey& key) const {
-        uint64_t h = 1469598103934665603ull;
-        for (uint32_t word : key) h = (h ^ word) * 1099511628211ull;
-        return size_t(h);
-    }
-};
 
 VertexKey keyOf(const BufferedVertex& v) {
     VertexKey key;
@@ -116,7 +110,7 @@ ModelBuffers* makeModelBuffers(const MeshModel& model) {
     b->madeFrom = {model.vertices, model.triangles, model.meshes};
     b->madeFromCounts = {model.vertexCount, model.triangleCount, model.meshCount};
     std::vector<BufferedVertex> vertices;
-    std::unordered_map<VertexKey, uint32_t, VertexKeyHash> indexOf;
+    std::unordered_map<VertexKey, uint32_t, WordsHash<8>> indexOf;
     std::vector<BoundingBox> entryBoxes;
     b->whole = emptyBox();
     b->meshFirst.push_back(0);
@@ -193,26 +187,45 @@ ViewPlanes currentViewPlanes() {
             const double sign = side == 0 ? 1.0 : -1.0;   // w + x >= 0, then w - x >= 0
             for (int c = 0; c < 4; ++c) plane[c] = clip[3][c] + sign * clip[axis][c];
         }
+    const float* m = modelview;
+    view.mirrored = double(m[0]) * (double(m[5]) * m[10] - double(m[9]) * m[6]) -
+                        double(m[4]) * (double(m[1]) * m[10] - double(m[9]) * m[2]) +
+                        double(m[8]) * (double(m[1]) * m[6] - double(m[5]) * m[2]) <
+                    0;
     return view;
 }
+
+namespace {
+
+// The plane's value at the box's corner farthest to its outer side (or, with
+// inner, to its inner side), with the scale of the sum for a rounding margin.
+double cornerValue(const double* plane, const BoundingBox& box, bool inner, double& scale) {
+    double value = plane[3];
+    scale = std::fabs(plane[3]);
+    for (int a = 0; a < 3; ++a) {
+        value += plane[a] * ((plane[a] > 0) != inner ? box.high[a] : box.low[a]);
+        scale += std::fabs(plane[a]) * std::max(std::fabs(box.low[a]), std::fabs(box.high[a]));
+    }
+    return value;
+}
+
+}  // namespace
 
 bool mayBeInView(const ViewPlanes& view, const BoundingBox& box) {
     if (!(box.low[0] <= box.high[0])) return false;   // empty (or not a number): nothing to draw
     for (const auto& plane : view.plane) {
-        double nearest = plane[3], scale = std::fabs(plane[3]);
-        for (int a = 0; a < 3; ++a) {
-            const double corner = plane[a] > 0 ? box.high[a] : box.low[a];
-            nearest += plane[a] * corner;
-            scale += std::fabs(plane[a]) * std::max(std::fabs(box.low[a]), std::fabs(box.high[a]));
-        }
+        double scale;
         // Well clear of the plane, beyond what rounding in the driver could move a vertex.
-        if (nearest < -1e-4 * scale - 1e-6) return false;
+        if (cornerValue(plane, box, false, scale) < -1e-4 * scale - 1e-6) return false;
     }
     return true;
 }
 
 bool onlyFrontFacesShow(const ViewPlanes& view, const BoundingBox& box) {
     if (!(box.low[0] <= box.high[0])) return false;
+    // The box's corner nearest the eye must be clear beyond the near plane.
+    double scale;
+    if (!(cornerValue(view.plane[4], box, true, scale) > 1e-4 * scale + 1e-6)) return false;
     // A stencil count would miss the back faces.
     if (glIsEnabled(GL_BLEND) || glIsEnabled(GL_ALPHA_TEST) || glIsEnabled(GL_STENCIL_TEST) || !glIsEnabled(GL_DEPTH_TEST))
         return false;
@@ -220,25 +233,10 @@ bool onlyFrontFacesShow(const ViewPlanes& view, const BoundingBox& box) {
     GLboolean depthWrites = GL_FALSE;
     glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
-    if ((depthFunction != GL_LESS && depthFunction != GL_LEQUAL) || !depthWrites) return false;
-    // The box's corner nearest the eye must be clear beyond the near plane.
-    const double* nearPlane = view.plane[4];
-    double nearest = nearPlane[3], scale = std::fabs(nearPlane[3]);
-    for (int a = 0; a < 3; ++a) {
-        nearest += nearPlane[a] * (nearPlane[a] > 0 ? box.low[a] : box.high[a]);
-        scale += std::fabs(nearPlane[a]) * std::max(std::fabs(box.low[a]), std::fabs(box.high[a]));
-    }
-    return nearest > 1e-4 * scale + 1e-6;
+    return (depthFunction == GL_LESS || depthFunction == GL_LEQUAL) && depthWrites;
 }
 
-unsigned int hiddenFaces() {
-    float m[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, m);
-    const double determinant = double(m[0]) * (double(m[5]) * m[10] - double(m[9]) * m[6]) -
-                               double(m[4]) * (double(m[1]) * m[10] - double(m[9]) * m[2]) +
-                               double(m[8]) * (double(m[1]) * m[6] - double(m[5]) * m[2]);
-    return determinant < 0 ? GL_FRONT : GL_BACK;
-}
+unsigned int hiddenFaces(const ViewPlanes& view) { return view.mirrored ? GL_FRONT : GL_BACK; }
 
 void drawModelBuffers(const MeshModel& model, ModelBuffers& b) {
     const ViewPlanes view = currentViewPlanes();
@@ -256,7 +254,7 @@ void drawModelBuffers(const MeshModel& model, ModelBuffers& b) {
     const bool cull = anyInView && b.enclosesFromOutside && onlyFrontFacesShow(view, b.whole);
     if (cull) {
         glGetIntegerv(GL_CULL_FACE_MODE, &cullFaceBefore);
-        glCullFace(hiddenFaces());
+        glCullFace(hiddenFaces(view));
         glEnable(GL_CULL_FACE);
     }
     if (anyInView) {

@@ -43,7 +43,8 @@ void freeModelBuffers(ModelBuffers* buffers);
 
 // The six planes of the current projection times modelview, in the model's space.
 struct ViewPlanes {
-    double plane[6][4];
+    double plane[6][4];   // left, right, bottom, top, near, far
+    bool mirrored;        // the modelview's determinant is negative
 };
 ViewPlanes currentViewPlanes();
 // False only when the box lies wholly outside one of the planes (with a margin for rounding).
@@ -58,8 +59,9 @@ bool mayBeInView(const ViewPlanes& view, const BoundingBox& box);
 // faces.
 bool onlyFrontFacesShow(const ViewPlanes& view, const BoundingBox& box);
 // The faces to cull then: the back ones, unless the modelview mirrors the
-// model (a negative determinant), which turns its outward faces clockwise.
-unsigned int hiddenFaces();
+// model, which turns its outward faces clockwise. A projection that mirrors
+// the view must come with glFrontFace(GL_CW), as the race's reflection does.
+unsigned int hiddenFaces(const ViewPlanes& view);
 
 // Draws the model from its buffers as MeshModel::draw(false) draws it, a model
 // that encloses its volume without its back faces where onlyFrontFacesShow.

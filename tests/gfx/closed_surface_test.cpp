@@ -142,17 +142,17 @@ TEST(ClosedSurface, OnlyModelsThatEncloseTheirVolumeFromOutsideCount) {
     EXPECT_FALSE(enclosesFromOutside(Ms3dModel())) << "an empty model";
 }
 
-TEST(ClosedSurface, TheGeneratedWheelsAndTheFirstCarEncloseTheirVolume) {
+// The exhaust pipes are capped inside the body, and the ends of the body are
+// filled edge for edge, so every generated car and wheel counts.
+TEST(ClosedSurface, TheGeneratedCarsAndWheelsEncloseTheirVolume) {
     const std::filesystem::path cars = std::filesystem::path(buildDir()) / "base" / "cars";
     if (!std::filesystem::exists(cars / "1" / "car.ms3d")) GTEST_SKIP() << "no generated cars under " << cars;
-    for (int car = 1; car <= 12; ++car) {
-        Ms3dModel wheel;
-        ASSERT_TRUE(wheel.load((cars / std::to_string(car) / "wheel.ms3d").c_str()));
-        EXPECT_TRUE(enclosesFromOutside(wheel)) << "wheel of car " << car;
-    }
-    Ms3dModel body;
-    ASSERT_TRUE(body.load((cars / "1" / "car.ms3d").c_str()));
-    EXPECT_TRUE(enclosesFromOutside(body)) << "its exhaust pipes are capped inside the body";
+    for (int car = 1; car <= 12; ++car)
+        for (const char* file : {"car.ms3d", "wheel.ms3d"}) {
+            Ms3dModel model;
+            ASSERT_TRUE(model.load((cars / std::to_string(car) / file).c_str()));
+            EXPECT_TRUE(enclosesFromOutside(model)) << file << " of car " << car;
+        }
 }
 
 class ClosedModelDraw : public GlTest {
