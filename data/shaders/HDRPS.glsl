@@ -10,6 +10,14 @@
 // texture on unit 1) was near white, so a lit area does not bloom ever wider;
 // below that the glow does not depend on the frame before, and a still scene
 // gives the same picture frame after frame.
+//
+// Built with BRIGHT_PASS_TWICE 1, one pass gives what the two give: the second
+// runs over the first one's result as the glow texture would hold it, in
+// 255ths, with the same threshold, since both read the same luminance texel.
+
+#ifndef BRIGHT_PASS_TWICE
+#define BRIGHT_PASS_TWICE 0
+#endif
 
 uniform float exposure;
 uniform float gamma;
@@ -22,13 +30,19 @@ const float GLOW_STRENGTH = 0.63;      // with the exposure, the share of a brig
 const float ADAPTATION_START = 0.85;   // previous glow luminance where the threshold starts to rise
 const float ADAPTATION = 1.0;
 
+vec3 brightPart(vec3 color, float threshold) {
+    float brightness = max(color.r, max(color.g, color.b));
+    float bright = pow(smoothstep(threshold, threshold + KNEE, brightness), gamma);
+    return clamp(color * bright * (GLOW_STRENGTH + exposure), 0.0, 1.0);
+}
+
 void main() {
     vec2 uv = gl_TexCoord[0].st;
-    vec3 color = texture2D(decal, uv).rgb;
-    float brightness = max(color.r, max(color.g, color.b));
     float adapted = texture2D(decal2, uv).r;
     float threshold = THRESHOLD + ADAPTATION * max(adapted - ADAPTATION_START, 0.0);
-    float bright = pow(smoothstep(threshold, threshold + KNEE, brightness), gamma);
-    vec3 glow = color * bright * (GLOW_STRENGTH + exposure);
-    gl_FragColor = vec4(clamp(glow, 0.0, 1.0), 1.0);
+    vec3 glow = brightPart(texture2D(decal, uv).rgb, threshold);
+#if BRIGHT_PASS_TWICE
+    glow = brightPart(floor(glow * 255.0 + 0.5) / 255.0, threshold);
+#endif
+    gl_FragColor = vec4(glow, 1.0);
 }

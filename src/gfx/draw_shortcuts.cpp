@@ -16,6 +16,8 @@ bool offscreenPasses() { return drawShortcutsAllowed && hasFramebufferObjects();
 
 bool coveredLayers() { return drawShortcutsAllowed; }
 
+bool brightPassesInOne() { return drawShortcutsAllowed && brightPassTwiceProgram != 0; }
+
 bool raceReflectionDrawnAhead() { return drawShortcutsAllowed; }
 
 void handToRasteriser() {

@@ -21,6 +21,9 @@ bool offscreenPasses();
 // Full-screen layers drawn only where they change the picture.
 bool coveredLayers();
 
+// The glow's two bright passes run as one pass.
+bool brightPassesInOne();
+
 // The race's back buffer cleared once, after the reflection, and the next race
 // frame's reflection drawn at the end of this one, so that the cars' bodies,
 // which show it, find it finished and the driver need not wait.

@@ -10,6 +10,7 @@
 #include "gfx/draw_shortcuts.h"
 #include "gfx/gl_ext.h"
 #include "gfx/layer_cover.h"
+#include "gfx/lean_programs.h"
 #include "gfx/lights.h"
 #include "gfx/model.h"
 #include "gfx/scene_models.h"
@@ -157,6 +158,8 @@ bool screenCopyOnScreen = false;
 // the clear's alpha where they would write 1; nothing reads the glow's alpha.
 std::vector<CoverRect> glowPassCover;
 bool glowPassCoverKept = false;
+// The bright pass then draws with brightPassTwiceProgram, both passes in one.
+bool brightPassTwice = false;
 constexpr float GLOW_PASS_BLOCK = 16.0f;
 
 // How far the blur spreads a texel: four taps of BLUR_STEP, the linear
@@ -338,9 +341,14 @@ void drawScreenCopyWithGlow() {
 
 void copyScreenAndRunGlowPasses() {
     copyScreenToTexture();
+    // Both bright passes in one saves the driver a pass it must finish before
+    // the next can read it.
+    const bool inOne = brightPassesInOne();
+    brightPassTwice = inOne;
     postProcessPass(3, 0);
-    // What the first bright pass let through is all the later passes can
-    // spread: outside it they would draw black over the black of their clear.
+    brightPassTwice = false;
+    // What the bright passes let through is all the later passes can spread:
+    // outside it they would draw black over the black of their clear.
     float clearColour[4] = {1, 1, 1, 1};
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
     if (coveredLayers() && clearColour[0] == 0 && clearColour[1] == 0 && clearColour[2] == 0 && glowTexture != 0) {
@@ -348,7 +356,7 @@ void copyScreenAndRunGlowPasses() {
                                      glowPassReach());
         glowPassCoverKept = true;
     }
-    postProcessPass(3, 1);
+    if (!inOne) postProcessPass(3, 1);
     postProcessPass(2, 1);
     postProcessPass(2, 2);
     glowPassCoverKept = false;
@@ -382,11 +390,12 @@ void postProcessPass(int program, int pass) {
             ext::glUniform4fARB(blurUniforms.texOffset, BLUR_STEP, BLUR_STEP, even ? 1.0f : 0.0f, even ? 0.0f : 1.0f);
         }
     } else if (hdr) {
-        useProgram(hdrProgram);
-        ext::glUniform1iARB(hdrUniforms.decal, 0);
-        ext::glUniform1iARB(hdrUniforms.decal2, 1);
-        ext::glUniform1fARB(hdrUniforms.exposure, hdrExposure);
-        ext::glUniform1fARB(hdrUniforms.gamma, hdrGamma);
+        const HdrUniforms& uniforms = brightPassTwice ? brightPassTwiceUniforms : hdrUniforms;
+        useProgram(brightPassTwice ? brightPassTwiceProgram : hdrProgram);
+        ext::glUniform1iARB(uniforms.decal, 0);
+        ext::glUniform1iARB(uniforms.decal2, 1);
+        ext::glUniform1fARB(uniforms.exposure, hdrExposure);
+        ext::glUniform1fARB(uniforms.gamma, hdrGamma);
         activeTextureUnit(GL_TEXTURE1_ARB);
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, luminanceTexture);

@@ -4,13 +4,16 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "gfx/draw_shortcuts.h"
 #include "gfx/gl_ext.h"
+#include "gfx/lean_programs.h"
 #include "gfx/lights.h"
 #include "gfx/model.h"
 #include "gfx/render_targets.h"
@@ -220,6 +223,63 @@ TEST_F(RenderPasses, TheGlowPassesOverTheirCoverGiveTheWholeGlow) {
     }
     EXPECT_LE(largest, 1);
     EXPECT_GT(lit, 300u) << "the spots glowed";
+}
+
+// Both bright passes run as one pass with the shortcuts: the glow comes out as
+// the two passes give it, over brightness ramps through the threshold and its
+// knee, in every hue, under a luminance ramp through the adaptation's range.
+TEST_F(RenderPasses, TheBrightPassesInOneGiveWhatTheTwoGive) {
+    TempDir shaderDir;
+    copyShaders(shaderDir.path());
+    {
+        ScopedWorkingDir cwd(shaderDir.path());
+        buildLeanPrograms();
+    }
+    ASSERT_TRUE(brightPassesInOne());
+    auto glowOf = [](bool shortcuts) {
+        drawShortcutsAllowed = shortcuts;
+        std::vector<uint8_t> luminance(256 * 256);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) luminance[size_t(y) * 256 + x] = uint8_t(190 + (y * 65) / 255);
+        glBindTexture(GL_TEXTURE_2D, luminanceTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, 256, 256, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, luminance.data());
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDisable(GL_TEXTURE_2D);
+        // Six bands, each dark on the left and at full strength on the right.
+        const float hues[6][3] = {{1, 1, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0.6f, 0.2f}, {0.3f, 0.8f, 1}};
+        glBegin(GL_QUADS);
+        for (int band = 0; band < 6; ++band) {
+            const float y0 = 100.0f * float(band), y1 = y0 + 100.0f;
+            glColor3f(0.3f * hues[band][0], 0.3f * hues[band][1], 0.3f * hues[band][2]);
+            glVertex2f(0, y0);
+            glColor3fv(hues[band]);
+            glVertex2f(800, y0);
+            glVertex2f(800, y1);
+            glColor3f(0.3f * hues[band][0], 0.3f * hues[band][1], 0.3f * hues[band][2]);
+            glVertex2f(0, y1);
+        }
+        glEnd();
+        glColor4f(1, 1, 1, 1);
+        glEnable(GL_TEXTURE_2D);
+        copyScreenAndRunGlowPasses();
+        drawShortcutsAllowed = true;
+        return textureRgb(glowTexture, 256, 256);
+    };
+    const std::vector<uint8_t> two = glowOf(false), one = glowOf(true);
+    ASSERT_EQ(two.size(), one.size());
+    int largest = 0;
+    size_t lit = 0, apart = 0;
+    for (size_t i = 0; i < two.size(); ++i) {
+        const int difference = std::abs(int(two[i]) - int(one[i]));
+        largest = std::max(largest, difference);
+        apart += difference != 0;
+        lit += two[i] != 0;
+    }
+    EXPECT_LE(largest, 1);
+    EXPECT_LE(apart, two.size() / 100) << "at most one value in a hundred a step apart";
+    EXPECT_GT(lit, two.size() / 10) << "the ramps glowed";
 }
 
 TEST_F(RenderPasses, OnlyTheSecondBlurPassRefreshesTheLuminance) {
