@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -131,6 +132,36 @@ protected:
         glEnable(GL_TEXTURE_2D);
         copyScreenToTexture();
     }
+    // The glow texture after the whole chain, with the shortcuts or without,
+    // over the picture drawScene draws untextured on a black screen.
+    static std::vector<uint8_t> glowOf(bool shortcuts, const std::function<void()>& drawScene) {
+        drawShortcutsAllowed = shortcuts;
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDisable(GL_TEXTURE_2D);
+        drawScene();
+        glColor4f(1, 1, 1, 1);
+        glEnable(GL_TEXTURE_2D);
+        copyScreenAndRunGlowPasses();
+        drawShortcutsAllowed = true;
+        return textureRgb(glowTexture, 256, 256);
+    }
+    struct GlowDifference {
+        int largest = 0;       // in 255ths
+        size_t apart = 0;      // values that differ at all
+        size_t lit = 0;        // values of the first glow above zero
+    };
+    static GlowDifference differenceOf(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        GlowDifference d;
+        EXPECT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+            const int difference = std::abs(int(a[i]) - int(b[i]));
+            d.largest = std::max(d.largest, difference);
+            d.apart += difference != 0;
+            d.lit += a[i] != 0;
+        }
+        return d;
+    }
     static bool ready;
 };
 bool RenderPasses::ready = false;
@@ -188,12 +219,7 @@ TEST_F(RenderPasses, ABrightSpotGlowsAroundItselfAndNowhereElse) {
 // through, and the glow must come out as the whole quads give it: spots in
 // the middle, at the edges and in a corner, near and far from each other.
 TEST_F(RenderPasses, TheGlowPassesOverTheirCoverGiveTheWholeGlow) {
-    auto glowOf = [](bool shortcuts) {
-        drawShortcutsAllowed = shortcuts;
-        fillLuminance(0);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glDisable(GL_TEXTURE_2D);
+    auto spots = [] {
         for (auto [x, y, size, grey] : {std::array<float, 4>{392, 292, 16, 1.0f}, {0, 0, 9, 0.9f}, {795, 300, 5, 0.8f},
                                         {200, 596, 30, 1.0f}, {240, 560, 4, 0.6f}, {600, 100, 2, 1.0f}}) {
             glColor4f(grey, grey * 0.7f, 1.0f - grey * 0.5f, 1);
@@ -207,22 +233,13 @@ TEST_F(RenderPasses, TheGlowPassesOverTheirCoverGiveTheWholeGlow) {
                 const float x = std::floor(3.125f * (16 * k + 13.5f)), y = std::floor(2.34375f * (16 * m + 13.5f));
                 glRectf(x - 1, y - 1, x + 2, y + 2);
             }
-        glColor4f(1, 1, 1, 1);
-        glEnable(GL_TEXTURE_2D);
-        copyScreenAndRunGlowPasses();
-        drawShortcutsAllowed = true;
-        return textureRgb(glowTexture, 256, 256);
     };
-    const std::vector<uint8_t> whole = glowOf(false), covered = glowOf(true);
-    ASSERT_EQ(whole.size(), covered.size());
-    int largest = 0;
-    size_t lit = 0;
-    for (size_t i = 0; i < whole.size(); ++i) {
-        largest = std::max(largest, std::abs(int(whole[i]) - int(covered[i])));
-        lit += whole[i] != 0;
-    }
-    EXPECT_LE(largest, 1);
-    EXPECT_GT(lit, 300u) << "the spots glowed";
+    fillLuminance(0);
+    const std::vector<uint8_t> whole = glowOf(false, spots);
+    fillLuminance(0);
+    const GlowDifference d = differenceOf(whole, glowOf(true, spots));
+    EXPECT_LE(d.largest, 1);
+    EXPECT_GT(d.lit, 300u) << "the spots glowed";
 }
 
 // Both bright passes run as one pass with the shortcuts: the glow comes out as
@@ -236,18 +253,16 @@ TEST_F(RenderPasses, TheBrightPassesInOneGiveWhatTheTwoGive) {
         buildLeanPrograms();
     }
     ASSERT_TRUE(brightPassesInOne());
-    auto glowOf = [](bool shortcuts) {
-        drawShortcutsAllowed = shortcuts;
-        std::vector<uint8_t> luminance(256 * 256);
-        for (int y = 0; y < 256; ++y)
-            for (int x = 0; x < 256; ++x) luminance[size_t(y) * 256 + x] = uint8_t(190 + (y * 65) / 255);
+    std::vector<uint8_t> luminance(256 * 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) luminance[size_t(y) * 256 + x] = uint8_t(190 + (y * 65) / 255);
+    auto fillLuminanceRamp = [&] {
         glBindTexture(GL_TEXTURE_2D, luminanceTexture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, 256, 256, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, luminance.data());
-        glClear(GL_COLOR_BUFFER_BIT);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glDisable(GL_TEXTURE_2D);
-        // Six bands, each dark on the left and at full strength on the right.
+    };
+    // Six bands, each dark on the left and at full strength on the right.
+    auto ramps = [] {
         const float hues[6][3] = {{1, 1, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0.6f, 0.2f}, {0.3f, 0.8f, 1}};
         glBegin(GL_QUADS);
         for (int band = 0; band < 6; ++band) {
@@ -261,25 +276,14 @@ TEST_F(RenderPasses, TheBrightPassesInOneGiveWhatTheTwoGive) {
             glVertex2f(0, y1);
         }
         glEnd();
-        glColor4f(1, 1, 1, 1);
-        glEnable(GL_TEXTURE_2D);
-        copyScreenAndRunGlowPasses();
-        drawShortcutsAllowed = true;
-        return textureRgb(glowTexture, 256, 256);
     };
-    const std::vector<uint8_t> two = glowOf(false), one = glowOf(true);
-    ASSERT_EQ(two.size(), one.size());
-    int largest = 0;
-    size_t lit = 0, apart = 0;
-    for (size_t i = 0; i < two.size(); ++i) {
-        const int difference = std::abs(int(two[i]) - int(one[i]));
-        largest = std::max(largest, difference);
-        apart += difference != 0;
-        lit += two[i] != 0;
-    }
-    EXPECT_LE(largest, 1);
-    EXPECT_LE(apart, two.size() / 100) << "at most one value in a hundred a step apart";
-    EXPECT_GT(lit, two.size() / 10) << "the ramps glowed";
+    fillLuminanceRamp();
+    const std::vector<uint8_t> two = glowOf(false, ramps);
+    fillLuminanceRamp();
+    const GlowDifference d = differenceOf(two, glowOf(true, ramps));
+    EXPECT_LE(d.largest, 1);
+    EXPECT_LE(d.apart, two.size() / 100) << "at most one value in a hundred a step apart";
+    EXPECT_GT(d.lit, two.size() / 10) << "the ramps glowed";
 }
 
 TEST_F(RenderPasses, OnlyTheSecondBlurPassRefreshesTheLuminance) {
