@@ -21,7 +21,8 @@ bool offscreenPasses();
 // Full-screen layers drawn only where they change the picture.
 bool coveredLayers();
 
-// The glow's two bright passes run as one pass.
+// The glow's two bright passes run as one pass (where the glow has a frame
+// buffer of its own).
 bool brightPassesInOne();
 
 // The race's back buffer cleared once, after the reflection, and the next race

@@ -12,8 +12,6 @@
 #include "gfx/shaders.h"
 
 unsigned int depthProgram = 0;
-unsigned int brightPassTwiceProgram = 0;
-HdrUniforms brightPassTwiceUniforms = {-1, -1, -1, -1};
 
 namespace {
 
@@ -139,17 +137,6 @@ void buildLeanPrograms() {
         }
     std::free(vertexText);
     std::free(fragmentText);
-
-    char* hdrVertexText = readShaderSource("base/shaders/HDRVS.glsl");
-    char* hdrFragmentText = readShaderSource("base/shaders/HDRPS.glsl");
-    brightPassTwiceProgram = buildProgramVariant(hdrVertexText, hdrFragmentText, "#define BRIGHT_PASS_TWICE 1\n");
-    std::free(hdrVertexText);
-    std::free(hdrFragmentText);
-    auto hdrLocation = [](const char* name) {
-        return brightPassTwiceProgram ? ext::glGetUniformLocationARB(brightPassTwiceProgram, name) : -1;
-    };
-    brightPassTwiceUniforms = {hdrLocation("exposure"), hdrLocation("gamma"), hdrLocation("decal"), hdrLocation("decal2")};
-
     // The full program's locations were looked up at set-up; lightUniforms
     // holds them in the order of lightUniformSlots.
     static_assert(sizeof(LightUniforms) == sizeof(fullLocations));

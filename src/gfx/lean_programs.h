@@ -7,18 +7,10 @@
 // without, takes the spot axes of unit length, and one form of each serves
 // four spots of focus 5. The game binds lightProgram as always;
 // a model drawn with it switches to the lean build its uniforms allow, with
-// their values copied over, and back. Beside them, the HDR program in a form
-// that runs the glow's two bright passes as one.
+// their values copied over, and back.
 #pragma once
 
-#include "gfx/shaders.h"
-
 extern unsigned int depthProgram;   // 0 when it did not build
-
-// The HDR program built to run both bright passes of the glow in one (see
-// HDRPS.glsl), with its uniform locations; 0 when it did not build.
-extern unsigned int brightPassTwiceProgram;
-extern HdrUniforms brightPassTwiceUniforms;
 
 // Builds them, after the three programs of the set-up; any that fails is left
 // out. The builds for spots of a focus other than 5, which the game's lights

@@ -158,8 +158,11 @@ bool screenCopyOnScreen = false;
 // the clear's alpha where they would write 1; nothing reads the glow's alpha.
 std::vector<CoverRect> glowPassCover;
 bool glowPassCoverKept = false;
-// The bright pass then draws with brightPassTwiceProgram, both passes in one.
-bool brightPassTwice = false;
+// While brightPassesWanted, the first bright pass runs both in one, with
+// brightPassTwiceProgram, where it draws into the glow's own frame buffer (the
+// program takes its source in 255ths); brightPassesRanInOne says it did.
+bool brightPassesWanted = false;
+bool brightPassesRanInOne = false;
 constexpr float GLOW_PASS_BLOCK = 16.0f;
 
 // How far the blur spreads a texel: four taps of BLUR_STEP, the linear
@@ -343,10 +346,10 @@ void copyScreenAndRunGlowPasses() {
     copyScreenToTexture();
     // Both bright passes in one saves the driver a pass it must finish before
     // the next can read it.
-    const bool inOne = brightPassesInOne();
-    brightPassTwice = inOne;
+    brightPassesWanted = brightPassesInOne();
     postProcessPass(3, 0);
-    brightPassTwice = false;
+    const bool inOne = brightPassesRanInOne;
+    brightPassesWanted = brightPassesRanInOne = false;
     // What the bright passes let through is all the later passes can spread:
     // outside it they would draw black over the black of their clear.
     float clearColour[4] = {1, 1, 1, 1};
@@ -390,8 +393,10 @@ void postProcessPass(int program, int pass) {
             ext::glUniform4fARB(blurUniforms.texOffset, BLUR_STEP, BLUR_STEP, even ? 1.0f : 0.0f, even ? 0.0f : 1.0f);
         }
     } else if (hdr) {
-        const HdrUniforms& uniforms = brightPassTwice ? brightPassTwiceUniforms : hdrUniforms;
-        useProgram(brightPassTwice ? brightPassTwiceProgram : hdrProgram);
+        const bool twice = brightPassesWanted && offscreen && pass == 0;
+        brightPassesRanInOne = twice;
+        const HdrUniforms& uniforms = twice ? brightPassTwiceUniforms : hdrUniforms;
+        useProgram(twice ? brightPassTwiceProgram : hdrProgram);
         ext::glUniform1iARB(uniforms.decal, 0);
         ext::glUniform1iARB(uniforms.decal2, 1);
         ext::glUniform1fARB(uniforms.exposure, hdrExposure);

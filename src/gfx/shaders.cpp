@@ -13,6 +13,7 @@
 unsigned int lightProgram = 0;
 unsigned int blurProgram = 0;
 unsigned int hdrProgram = 0;
+unsigned int brightPassTwiceProgram = 0;
 const float hdrExposure = 0.17f;
 const float hdrGamma = 1.4f;
 
@@ -20,6 +21,7 @@ LightUniforms lightUniforms = {{-1, -1, -1, -1, -1}, {-1, -1, -1, -1, -1}, {-1, 
                                -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 BlurUniforms blurUniforms = {-1, -1};
 HdrUniforms hdrUniforms = {-1, -1, -1, -1};
+HdrUniforms brightPassTwiceUniforms = {-1, -1, -1, -1};
 
 const LightUniformSlot lightUniformSlots[LIGHT_UNIFORM_COUNT] = {
     {"lightPos", 4, false},     {"light2Pos", 4, false},    {"light3Pos", 4, false},    {"light4Pos", 4, false},
@@ -130,6 +132,12 @@ char* readShaderSource(const char* path) {
     return text;
 }
 
+HdrUniforms hdrUniformsOf(unsigned int program) {
+    if (!program) return {-1, -1, -1, -1};
+    return {location(program, "exposure"), location(program, "gamma"), location(program, "decal"),
+            location(program, "decal2")};
+}
+
 bool buildShaderPrograms() {
     if (!buildProgram("base/shaders/LightVS.glsl", "base/shaders/LightPS.glsl", lightProgram, lightShaders))
         return false;
@@ -140,10 +148,14 @@ bool buildShaderPrograms() {
     blurUniforms.decal = location(blurProgram, "decal");
     if (!buildProgram("base/shaders/HDRVS.glsl", "base/shaders/HDRPS.glsl", hdrProgram, hdrShaders))
         return false;
-    hdrUniforms.exposure = location(hdrProgram, "exposure");
-    hdrUniforms.gamma = location(hdrProgram, "gamma");
-    hdrUniforms.decal = location(hdrProgram, "decal");
-    hdrUniforms.decal2 = location(hdrProgram, "decal2");
+    hdrUniforms = hdrUniformsOf(hdrProgram);
+    // The frame's shortcuts do without it when it does not build.
+    char* hdrVertexText = readShaderSource("base/shaders/HDRVS.glsl");
+    char* hdrFragmentText = readShaderSource("base/shaders/HDRPS.glsl");
+    brightPassTwiceProgram = buildProgramVariant(hdrVertexText, hdrFragmentText, "#define BRIGHT_PASS_TWICE 1\n");
+    std::free(hdrVertexText);
+    std::free(hdrFragmentText);
+    brightPassTwiceUniforms = hdrUniformsOf(brightPassTwiceProgram);
     return true;
 }
 

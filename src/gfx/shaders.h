@@ -6,6 +6,9 @@
 extern unsigned int lightProgram;
 extern unsigned int blurProgram;
 extern unsigned int hdrProgram;
+// The HDR program built to run the glow's two bright passes as one, for the
+// frame's shortcuts (see HDRPS.glsl); 0 when it did not build.
+extern unsigned int brightPassTwiceProgram;
 
 extern const float hdrExposure;   // 0.17
 extern const float hdrGamma;      // 1.4
@@ -51,6 +54,9 @@ constexpr int LIGHT_UNIFORM_COUNT = int(sizeof(LightUniforms) / sizeof(int32_t))
 extern const LightUniformSlot lightUniformSlots[LIGHT_UNIFORM_COUNT];
 extern BlurUniforms blurUniforms;
 extern HdrUniforms hdrUniforms;
+extern HdrUniforms brightPassTwiceUniforms;
+// The HDR uniforms' locations in a program built from HDRPS.glsl; all -1 for program 0.
+HdrUniforms hdrUniformsOf(unsigned int program);
 
 // The whole text of a shader file as a malloc'd NUL-terminated string that the
 // caller frees with free(); null when the file does not open.
@@ -59,7 +65,7 @@ char* readShaderSource(const char* path);
 // The three programs, Light, Blur, HDR, with all their uniform locations. False
 // for a missing source file or a failed link (the log is shown in a message box
 // captioned "Error linking shaders..." and written to standard error, with the
-// compile logs that explain it).
+// compile logs that explain it). Then, quietly, brightPassTwiceProgram.
 bool buildShaderPrograms();
 
 // A program built quietly from shader source texts with `defines` put after

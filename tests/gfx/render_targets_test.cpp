@@ -14,7 +14,6 @@
 
 #include "gfx/draw_shortcuts.h"
 #include "gfx/gl_ext.h"
-#include "gfx/lean_programs.h"
 #include "gfx/lights.h"
 #include "gfx/model.h"
 #include "gfx/render_targets.h"
@@ -246,12 +245,6 @@ TEST_F(RenderPasses, TheGlowPassesOverTheirCoverGiveTheWholeGlow) {
 // the two passes give it, over brightness ramps through the threshold and its
 // knee, in every hue, under a luminance ramp through the adaptation's range.
 TEST_F(RenderPasses, TheBrightPassesInOneGiveWhatTheTwoGive) {
-    TempDir shaderDir;
-    copyShaders(shaderDir.path());
-    {
-        ScopedWorkingDir cwd(shaderDir.path());
-        buildLeanPrograms();
-    }
     ASSERT_TRUE(brightPassesInOne());
     std::vector<uint8_t> luminance(256 * 256);
     for (int y = 0; y < 256; ++y)

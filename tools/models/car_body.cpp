@@ -1,13 +1,12 @@
 #include "car_body.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstddef>
 #include <vector>
 
 #include "mesh.h"
 #include "paint.h"
+#include "polygon.h"
 
 namespace models {
 namespace {
@@ -83,41 +82,6 @@ std::vector<float> stations(const CarShape& s) {
     return out;
 }
 
-// Triangles (corner indices) filling a simple polygon given in the plane of
-// an end ring, as (z, y) points, by clipping ears: every edge of the polygon
-// is an edge of one triangle, so the cap meets the shell edge for edge. A
-// fan from the middle would fold over itself where the outline dips below
-// the floor beside the wheel wells. Empty when no ear is found.
-std::vector<std::array<size_t, 3>> capTriangles(const std::vector<Vec2>& points) {
-    std::vector<size_t> left(points.size());
-    for (size_t k = 0; k < left.size(); ++k) left[k] = k;
-    float area = 0;
-    for (size_t k = 0; k < points.size(); ++k) area += cross(points[k], points[(k + 1) % points.size()]);
-    const float turn = area >= 0 ? 1.0f : -1.0f;   // counter-clockwise corners turn left
-    auto inside = [](Vec2 p, Vec2 a, Vec2 b, Vec2 c, float sign) {
-        return sign * cross(b - a, p - a) >= 0 && sign * cross(c - b, p - b) >= 0 && sign * cross(a - c, p - c) >= 0;
-    };
-    std::vector<std::array<size_t, 3>> out;
-    while (left.size() > 3) {
-        bool clipped = false;
-        for (size_t k = 0; k < left.size() && !clipped; ++k) {
-            const size_t i = left[(k + left.size() - 1) % left.size()], j = left[k], l = left[(k + 1) % left.size()];
-            const Vec2 a = points[i], b = points[j], c = points[l];
-            if (turn * cross(b - a, c - b) <= 1e-7f) continue;   // not a strictly convex corner
-            bool empty = true;
-            for (size_t m : left)
-                if (m != i && m != j && m != l && inside(points[m], a, b, c, turn)) empty = false;
-            if (!empty) continue;
-            out.push_back({i, j, l});
-            left.erase(left.begin() + std::ptrdiff_t(k));
-            clipped = true;
-        }
-        if (!clipped) return {};
-    }
-    out.push_back({left[0], left[1], left[2]});
-    return out;
-}
-
 std::vector<BodyTriangle> bodyShell(const CarShape& s) {
     std::vector<BodyTriangle> tris;
     auto add = [&](Vec3 a, Vec3 b, Vec3 c, Vec3 facing, Part part) {
@@ -150,7 +114,10 @@ std::vector<BodyTriangle> bodyShell(const CarShape& s) {
             }
         }
     }
-    // End caps over each end ring (its corners once: a ring may repeat one).
+    // End caps over each end ring, filled edge for edge so that they meet the
+    // shell: a fan from the middle would fold over itself where the outline
+    // dips below the floor beside the wheel wells. A ring may repeat a corner
+    // (the sill below the floor), which the cap takes once.
     for (int end = 0; end < 2; ++end) {
         const auto& r = end == 0 ? rings.front() : rings.back();
         std::vector<Vec3> loop;
@@ -159,21 +126,12 @@ std::vector<BodyTriangle> bodyShell(const CarShape& s) {
         };
         for (size_t k = 0; k < r.size(); ++k) keep(r[k]);
         for (size_t k = r.size() - 2; k >= 1; --k) keep({r[k].x, r[k].y, -r[k].z});
-        if (loop.size() > 1 && length(loop.front() - loop.back()) <= 1e-6f) loop.pop_back();
         std::vector<Vec2> flat;
         for (const Vec3& p : loop) flat.push_back({p.z, p.y});
         const Vec3 facing{end == 0 ? -1.0f : 1.0f, 0, 0};
-        const Part part = end == 0 ? kRear : kFront;
-        const std::vector<std::array<size_t, 3>> cap = capTriangles(flat);
-        if (!cap.empty()) {
-            for (const auto& t : cap) add(loop[t[0]], loop[t[1]], loop[t[2]], facing, part);
-            continue;
-        }
-        // No ear found (an outline crossing itself): fanned from the middle.
-        Vec3 c;
-        for (auto p : loop) c += p;
-        c = c * (1.0f / loop.size());
-        for (size_t k = 0; k < loop.size(); ++k) add(c, loop[k], loop[(k + 1) % loop.size()], facing, part);
+        const std::vector<int> cap = triangulatePolygon(flat);
+        for (size_t t = 0; t + 2 < cap.size(); t += 3)
+            add(loop[size_t(cap[t])], loop[size_t(cap[t + 1])], loop[size_t(cap[t + 2])], facing, end == 0 ? kRear : kFront);
     }
     return tris;
 }

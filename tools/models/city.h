@@ -83,8 +83,4 @@ private:
     std::vector<std::vector<Vec2>> junctions_;   // by c * kRows + r
 };
 
-// Triangulates a simple polygon (any winding) into index triples.
-std::vector<int> triangulatePolygon(const std::vector<Vec2>& polygon);
-bool pointInPolygon(Vec2 p, const std::vector<Vec2>& polygon);
-
 }  // namespace models

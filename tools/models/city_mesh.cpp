@@ -4,6 +4,7 @@
 
 #include "city.h"
 #include "city_textures.h"
+#include "polygon.h"
 
 namespace models {
 
