@@ -149,8 +149,8 @@ inline double waitSinceMark() {
 
 inline void passWaited(const char* pass) { passWaits[pass].push_back(waitSinceMark()); }
 
-// Frames as they run (the frame and its swap), each pass marked but not finished: where the calling
-// thread waits for the rasteriser.
+// Frames as they run (the frame and its swap), each pass marked but not
+// finished: where the calling thread waits for the rasteriser.
 inline void timeWaits(benchmark::State& state, int frames, const std::string& suffix) {
     passWaits.clear();
     framePassDone = passWaited;

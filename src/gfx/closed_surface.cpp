@@ -39,7 +39,7 @@ bool enclosesFromOutside(const MeshModel& model) {
     }
 
     std::vector<std::array<uint32_t, 3>> corners;   // the drawn triangles, by position
-    std::vector<const Triangle*> drawn;
+    std::vector<double> sixVolumes;                  // six times each one's signed volume from the origin
     for (int32_t m = 0; m < model.meshCount; ++m) {
         const Mesh& mesh = model.meshes[m];
         for (int32_t k = 0; k < mesh.triangleCount; ++k) {
@@ -49,7 +49,12 @@ bool enclosesFromOutside(const MeshModel& model) {
                                                  positionId[size_t(t.vertexIndices[2])]};
             if (ids[0] == ids[1] || ids[1] == ids[2] || ids[2] == ids[0]) return false;
             corners.push_back(ids);
-            drawn.push_back(&t);
+            const float* a = model.vertices[t.vertexIndices[0]].position;
+            const float* b = model.vertices[t.vertexIndices[1]].position;
+            const float* c = model.vertices[t.vertexIndices[2]].position;
+            sixVolumes.push_back(double(a[0]) * (double(b[1]) * c[2] - double(b[2]) * c[1]) -
+                                 double(a[1]) * (double(b[0]) * c[2] - double(b[2]) * c[0]) +
+                                 double(a[2]) * (double(b[0]) * c[1] - double(b[1]) * c[0]));
         }
     }
     if (corners.empty()) return false;
@@ -69,15 +74,7 @@ bool enclosesFromOutside(const MeshModel& model) {
 
     // Six times the signed volume of each connected piece.
     std::unordered_map<uint32_t, double> volumeOf;
-    for (uint32_t i = 0; i < corners.size(); ++i) {
-        const Triangle& t = *drawn[i];
-        const float* a = model.vertices[t.vertexIndices[0]].position;
-        const float* b = model.vertices[t.vertexIndices[1]].position;
-        const float* c = model.vertices[t.vertexIndices[2]].position;
-        volumeOf[rootOf(parent, i)] += double(a[0]) * (double(b[1]) * c[2] - double(b[2]) * c[1]) -
-                                       double(a[1]) * (double(b[0]) * c[2] - double(b[2]) * c[0]) +
-                                       double(a[2]) * (double(b[0]) * c[1] - double(b[1]) * c[0]);
-    }
+    for (uint32_t i = 0; i < corners.size(); ++i) volumeOf[rootOf(parent, i)] += sixVolumes[i];
     for (const auto& [piece, volume] : volumeOf)
         if (!(volume > 0.0)) return false;
     return true;

@@ -31,7 +31,6 @@ static_assert(sizeof(BufferedVertex) == 32);
 
 using VertexKey = std::array<uint32_t, 8>;
 
-
 VertexKey keyOf(const BufferedVertex& v) {
     VertexKey key;
     std::memcpy(key.data(), &v, sizeof v);

@@ -10,7 +10,6 @@
 #include "gfx/draw_shortcuts.h"
 #include "gfx/gl_ext.h"
 #include "gfx/layer_cover.h"
-#include "gfx/lean_programs.h"
 #include "gfx/lights.h"
 #include "gfx/model.h"
 #include "gfx/scene_models.h"
