@@ -1,17 +1,49 @@
-// Whether a model's triangles enclose their volume, all facing outward. Seen
-// from anywhere outside such a model, every pixel it covers is nearest to a
-// front face: a ray from outside enters the model before it can leave it. Its
-// back faces can then be culled for the same picture, which saves a software
-// rasteriser the setup and the pixels of half the model's triangles. (Only a
+// Which of a model's triangles bound a solid from outside. Seen from anywhere
+// outside a solid, every pixel it covers is nearest to one of its front faces:
+// a ray from outside enters it before it can leave it. Its back faces can then
+// be left out for the same picture, which saves a software rasteriser the
+// vertices, the setup and the pixels of about half its triangles. (Only a
 // pixel where a back face drawn later tied the front face's depth, at a
-// silhouette, and won under GL_LEQUAL now shows the front face.)
+// silhouette, and won under GL_LEQUAL then shows the front face.)
+//
+// A piece may also be open where it stands: a building without a floor. Its
+// opening lies in the plane of its lowest corners, and the piece lies above
+// it, so a ray from an eye above that plane cannot come in through it (it
+// would have to come up from below). For such an eye the piece is as good as
+// closed.
 #pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
 
 class MeshModel;
 
-// True when the triangles the model's meshes draw pair up edge for edge (each
-// edge, by vertex position, used once in each direction), none is degenerate,
-// and each connected piece has a positive signed volume, that is, faces
-// outward with counter-clockwise front faces. A model whose surfaces pass
-// through themselves is taken at its word; the game's models do not.
+struct SolidPiece {
+    float low[3];
+    float high[3];
+    float base;   // the height of its opening; -infinity where it has none
+};
+
+struct SolidPieces {
+    std::vector<SolidPiece> pieces;
+    // For each triangle the model's meshes draw, meshes in order: its solid
+    // piece, or -1, and its plane n.p + d = 0 with n toward its front side.
+    std::vector<int32_t> pieceOf;
+    std::vector<std::array<float, 4>> planes;
+    // Every drawn triangle lies in a solid piece without an opening.
+    bool allClosed = false;
+};
+
+// The model's triangles fall into connected pieces, joined where they share an
+// edge (by vertex position: a file may repeat a vertex with another bone). A
+// piece is solid when none of its triangles is degenerate, each of its edges
+// is used once in each direction, or else once and then only between two of
+// its lowest corners, and its signed volume, closed by a floor at that height,
+// is positive: it faces outward with counter-clockwise front faces. A surface
+// that passes through itself is taken at its word; the game's models do not.
+SolidPieces findSolidPieces(const MeshModel& model);
+
+// Whether every triangle the model draws lies in a solid piece without an
+// opening: the model encloses its volume from outside.
 bool enclosesFromOutside(const MeshModel& model);

@@ -146,7 +146,7 @@ ModelBuffers* makeModelBuffers(const MeshModel& model) {
         b->meshHighest.push_back(highest);
     }
     divideIntoParts(*b, entryBoxes);
-    b->enclosesFromOutside = enclosesFromOutside(model);
+    b->solids = findSolidPieces(model);
 
     ext::glGenBuffersARB(1, &b->vertexBuffer);
     ext::glBindBufferARB(GL_ARRAY_BUFFER_ARB, b->vertexBuffer);
@@ -186,11 +186,24 @@ ViewPlanes currentViewPlanes() {
             const double sign = side == 0 ? 1.0 : -1.0;   // w + x >= 0, then w - x >= 0
             for (int c = 0; c < 4; ++c) plane[c] = clip[3][c] + sign * clip[axis][c];
         }
-    const float* m = modelview;
-    view.mirrored = double(m[0]) * (double(m[5]) * m[10] - double(m[9]) * m[6]) -
-                        double(m[4]) * (double(m[1]) * m[10] - double(m[9]) * m[2]) +
-                        double(m[8]) * (double(m[1]) * m[6] - double(m[5]) * m[2]) <
-                    0;
+    // The eye is where clip x, y and w are all 0: the null vector of those
+    // three rows, by cofactors, turned to the outer side of the near plane.
+    const double* rows[3] = {clip[0], clip[1], clip[3]};
+    double largest = 0;
+    for (int j = 0; j < 4; ++j) {
+        int c[3], n = 0;
+        for (int k = 0; k < 4; ++k)
+            if (k != j) c[n++] = k;
+        const double minor = rows[0][c[0]] * (rows[1][c[1]] * rows[2][c[2]] - rows[1][c[2]] * rows[2][c[1]]) -
+                             rows[0][c[1]] * (rows[1][c[0]] * rows[2][c[2]] - rows[1][c[2]] * rows[2][c[0]]) +
+                             rows[0][c[2]] * (rows[1][c[0]] * rows[2][c[1]] - rows[1][c[1]] * rows[2][c[0]]);
+        view.eye[j] = (j % 2 ? -1.0 : 1.0) * minor;
+        largest = std::max(largest, std::fabs(view.eye[j]));
+    }
+    double nearSide = 0;
+    for (int k = 0; k < 4; ++k) nearSide += view.plane[4][k] * view.eye[k];
+    view.hasEye = largest > 0 && std::isfinite(largest) && nearSide != 0;
+    for (double& e : view.eye) e = view.hasEye ? (nearSide > 0 ? -e : e) / largest : 0.0;
     return view;
 }
 
@@ -208,6 +221,48 @@ double cornerValue(const double* plane, const BoundingBox& box, bool inner, doub
     return value;
 }
 
+bool liesBeyondNearPlane(const ViewPlanes& view, const BoundingBox& box) {
+    if (!(box.low[0] <= box.high[0])) return false;
+    // The box's corner nearest the eye must be clear beyond the near plane.
+    double scale;
+    return cornerValue(view.plane[4], box, true, scale) > 1e-4 * scale + 1e-6;
+}
+
+bool onlyNearestSurfaceShows() {
+    // A stencil count would miss the back faces.
+    if (glIsEnabled(GL_BLEND) || glIsEnabled(GL_ALPHA_TEST) || glIsEnabled(GL_STENCIL_TEST) || !glIsEnabled(GL_DEPTH_TEST))
+        return false;
+    GLint depthFunction = 0;
+    GLboolean depthWrites = GL_FALSE;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    return (depthFunction == GL_LESS || depthFunction == GL_LEQUAL) && depthWrites;
+}
+
+bool solidShowsFrontOnly(const ViewPlanes& view, const SolidPiece& piece) {
+    BoundingBox box;
+    std::memcpy(box.low, piece.low, sizeof box.low);
+    std::memcpy(box.high, piece.high, sizeof box.high);
+    if (!view.hasEye || !liesBeyondNearPlane(view, box)) return false;
+    if (piece.base == -INFINITY) return true;
+    // Clearly above the opening: a parallel view from above counts as well.
+    const double above = view.eye[1] - double(piece.base) * view.eye[3];
+    return above > 1e-5 * (std::fabs(view.eye[1]) + std::fabs(double(piece.base) * view.eye[3])) + 1e-9;
+}
+
+// The eye in floats, for the test of every triangle of a draw.
+struct FloatEye {
+    float e[4];
+    explicit FloatEye(const ViewPlanes& view) {
+        for (int k = 0; k < 4; ++k) e[k] = float(view.eye[k]);
+    }
+    // Clear of rounding: a triangle seen edge on is kept.
+    bool seesBackOf(const std::array<float, 4>& p) const {
+        const float x = p[0] * e[0], y = p[1] * e[1], z = p[2] * e[2], w = p[3] * e[3];
+        return x + y + z + w < -1e-5f * (std::fabs(x) + std::fabs(y) + std::fabs(z) + std::fabs(w));
+    }
+};
+
 }  // namespace
 
 bool mayBeInView(const ViewPlanes& view, const BoundingBox& box) {
@@ -219,23 +274,6 @@ bool mayBeInView(const ViewPlanes& view, const BoundingBox& box) {
     }
     return true;
 }
-
-bool onlyFrontFacesShow(const ViewPlanes& view, const BoundingBox& box) {
-    if (!(box.low[0] <= box.high[0])) return false;
-    // The box's corner nearest the eye must be clear beyond the near plane.
-    double scale;
-    if (!(cornerValue(view.plane[4], box, true, scale) > 1e-4 * scale + 1e-6)) return false;
-    // A stencil count would miss the back faces.
-    if (glIsEnabled(GL_BLEND) || glIsEnabled(GL_ALPHA_TEST) || glIsEnabled(GL_STENCIL_TEST) || !glIsEnabled(GL_DEPTH_TEST))
-        return false;
-    GLint depthFunction = 0;
-    GLboolean depthWrites = GL_FALSE;
-    glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
-    return (depthFunction == GL_LESS || depthFunction == GL_LEQUAL) && depthWrites;
-}
-
-unsigned int hiddenFaces(const ViewPlanes& view) { return view.mirrored ? GL_FRONT : GL_BACK; }
 
 void drawModelBuffers(const MeshModel& model, ModelBuffers& b) {
     const ViewPlanes view = currentViewPlanes();
@@ -249,13 +287,17 @@ void drawModelBuffers(const MeshModel& model, ModelBuffers& b) {
         }
     }
 
-    GLint cullFaceBefore = GL_BACK;
-    const bool cull = anyInView && b.enclosesFromOutside && onlyFrontFacesShow(view, b.whole);
-    if (cull) {
-        glGetIntegerv(GL_CULL_FACE_MODE, &cullFaceBefore);
-        glCullFace(hiddenFaces(view));
-        glEnable(GL_CULL_FACE);
+    // Solids leave out the triangles that face away from the eye, one by one.
+    bool leaveOutBackFaces = false;
+    const SolidPieces& solids = b.solids;
+    if (anyInView && !solids.pieces.empty() && view.hasEye && onlyNearestSurfaceShows()) {
+        b.solidShowsFrontOnly.assign(solids.pieces.size(), 0);
+        for (size_t p = 0; p < solids.pieces.size(); ++p) {
+            b.solidShowsFrontOnly[p] = solidShowsFrontOnly(view, solids.pieces[p]);
+            leaveOutBackFaces = leaveOutBackFaces || b.solidShowsFrontOnly[p];
+        }
     }
+    const FloatEye eye(view);
     if (anyInView) {
         ext::glBindBufferARB(GL_ARRAY_BUFFER_ARB, b.vertexBuffer);
         if (ext::glClientActiveTextureARB) ext::glClientActiveTextureARB(GL_TEXTURE0_ARB);
@@ -281,11 +323,17 @@ void drawModelBuffers(const MeshModel& model, ModelBuffers& b) {
         if (!anyInView || first == end) continue;
         const uint32_t* indices = b.corners.data() + 3 * size_t(first);
         size_t count = 3 * size_t(end - first);
-        if (!allInView) {
+        if (!allInView || leaveOutBackFaces) {
             b.drawn.clear();
-            for (int32_t e = first; e < end; ++e)
-                if (b.partInView[b.partOf[size_t(e)]])
-                    b.drawn.insert(b.drawn.end(), b.corners.begin() + 3 * e, b.corners.begin() + 3 * e + 3);
+            for (int32_t e = first; e < end; ++e) {
+                if (!b.partInView[b.partOf[size_t(e)]]) continue;
+                if (leaveOutBackFaces) {
+                    const int32_t piece = solids.pieceOf[size_t(e)];
+                    if (piece >= 0 && b.solidShowsFrontOnly[size_t(piece)] && eye.seesBackOf(solids.planes[size_t(e)]))
+                        continue;
+                }
+                b.drawn.insert(b.drawn.end(), b.corners.begin() + 3 * e, b.corners.begin() + 3 * e + 3);
+            }
             indices = b.drawn.data();
             count = b.drawn.size();
         }
@@ -298,10 +346,6 @@ void drawModelBuffers(const MeshModel& model, ModelBuffers& b) {
         glDisableClientState(GL_NORMAL_ARRAY);
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         ext::glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
-    }
-    if (cull) {
-        glDisable(GL_CULL_FACE);
-        glCullFace(GLenum(cullFaceBefore));
     }
     if (b.hasLastCorner) {
         glNormal3fv(b.lastNormal);

@@ -1,11 +1,14 @@
 // A model's static geometry in a buffer object, for MeshModel::draw: the same
 // triangles in the same order, mesh by mesh, with the parts of the model that
-// lie wholly outside the current view left out (they would give no pixel).
+// lie wholly outside the current view left out (they would give no pixel), and
+// the back faces of its solids where only their front faces can show.
 // Made on the model's first buffered draw and freed with the model.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <vector>
+
+#include "gfx/closed_surface.h"
 
 class MeshModel;
 
@@ -26,12 +29,13 @@ struct ModelBuffers {
     std::vector<uint32_t> partOf;        // the part of each triangle entry
     std::vector<BoundingBox> parts;
     BoundingBox whole{};
-    bool enclosesFromOutside = false;    // see closed_surface.h
+    SolidPieces solids;                  // see closed_surface.h
     bool hasLastCorner = false;          // what the last corner sent leaves current
     float lastNormal[3] = {0, 0, 0};
     float lastTexCoord[2] = {0, 0};
     // Scratch of a draw.
     std::vector<uint8_t> partInView;
+    std::vector<uint8_t> solidShowsFrontOnly;
     std::vector<uint32_t> drawn;
 };
 
@@ -44,25 +48,22 @@ void freeModelBuffers(ModelBuffers* buffers);
 // The six planes of the current projection times modelview, in the model's space.
 struct ViewPlanes {
     double plane[6][4];   // left, right, bottom, top, near, far
-    bool mirrored;        // the modelview's determinant is negative
+    // The eye in the model's space, homogeneous: w is 0 for a parallel view,
+    // whose eye lies at infinity in the direction of (x, y, z).
+    double eye[4];
+    bool hasEye;          // false for a projection that has no single eye
 };
 ViewPlanes currentViewPlanes();
 // False only when the box lies wholly outside one of the planes (with a margin for rounding).
 bool mayBeInView(const ViewPlanes& view, const BoundingBox& box);
 
-// Whether, for a model that encloses its volume from outside (closed_surface.h)
-// with this bounding box, only its front faces can show in the current state:
-// the box lies wholly beyond the near plane, so the eye is outside the model
-// and nothing of it is cut open; the depth test keeps the nearest surface
-// (GL_LESS or GL_LEQUAL, with depth writes on); neither blending nor the
-// alpha test lets what is behind a face through; and no stencil test counts
-// faces.
-bool onlyFrontFacesShow(const ViewPlanes& view, const BoundingBox& box);
-// The faces to cull then: the back ones, unless the modelview mirrors the
-// model, which turns its outward faces clockwise. A projection that mirrors
-// the view must come with glFrontFace(GL_CW), as the race's reflection does.
-unsigned int hiddenFaces(const ViewPlanes& view);
-
-// Draws the model from its buffers as MeshModel::draw(false) draws it, a model
-// that encloses its volume without its back faces where onlyFrontFacesShow.
+// Draws the model from its buffers as MeshModel::draw(false) draws it, less the
+// triangles of its solid pieces (closed_surface.h) that face away from the eye
+// where only their front faces can show:
+// - the piece's box lies clearly beyond the near plane, so the eye is outside
+//   it and nothing of it is cut open; an open piece needs an eye above its opening;
+// - the depth test keeps the nearest surface (GL_LESS or GL_LEQUAL, depth
+//   writes on), and neither blending, the alpha test nor a stencil test
+//   (which would count faces) lets a hidden face matter.
+// The rest keep their order, so that coplanar triangles tie as they did.
 void drawModelBuffers(const MeshModel& model, ModelBuffers& buffers);

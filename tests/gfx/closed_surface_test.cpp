@@ -1,11 +1,13 @@
-// Closed models: which models enclose their volume from outside, and the
-// buffered drawing leaving out their back faces only where nothing but their
-// front faces can show.
+// Solid pieces: which pieces of a model bound a solid from outside (closed, or
+// open only where they stand), and the buffered drawing leaving out their back
+// faces only where nothing but their front faces can show.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -79,6 +81,14 @@ Ms3dBuilder cube(bool outward = true) {
     return b;
 }
 
+// A box of half size 1 about the origin without its floor (the face at y = -1)
+// or, with roofless, without its top instead.
+Ms3dBuilder floorless(bool outward = true, bool roofless = false) {
+    Ms3dBuilder b = emptyBuilder();
+    addCube(b, {0, 0, 0}, 1.0f, outward, roofless ? 3 : 2);
+    return b;
+}
+
 TEST(ClosedSurface, OnlyModelsThatEncloseTheirVolumeFromOutsideCount) {
     struct Case {
         const char* name;
@@ -142,6 +152,65 @@ TEST(ClosedSurface, OnlyModelsThatEncloseTheirVolumeFromOutsideCount) {
     EXPECT_FALSE(enclosesFromOutside(Ms3dModel())) << "an empty model";
 }
 
+// A piece counts when it is closed, or open only along its lowest corners, and
+// faces outward; each triangle knows its piece and its outward plane.
+TEST(ClosedSurface, PiecesOpenOnlyWhereTheyStandCountAsSolids) {
+    struct Case {
+        const char* name;
+        Ms3dBuilder model;
+        bool solid;
+        float base;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"a closed cube", cube(), true, -INFINITY});
+    cases.push_back({"a box without its floor", floorless(), true, -1.0f});
+    cases.push_back({"a box without its roof", floorless(true, true), false, 0});
+    cases.push_back({"a floorless box turned inward", floorless(false), false, 0});
+    cases.push_back({"an upright quad", Ms3dBuilder::quad(), false, 0});
+    {
+        Ms3dBuilder b = Ms3dBuilder::quad();
+        for (auto& v : b.vertices) std::swap(v.y, v.z);
+        cases.push_back({"a level quad, open all round at one height", b, false, 0});
+    }
+    {
+        Ms3dBuilder b = floorless();
+        for (auto& v : b.vertices)
+            if (v.x > 0 && v.y < 0) v.y = -1.5f;   // its opening slopes
+        cases.push_back({"a floorless box whose opening slopes", b, false, 0});
+    }
+    for (const Case& c : cases) {
+        const auto model = modelFrom(c.model);
+        const SolidPieces solids = findSolidPieces(*model);
+        ASSERT_EQ(solids.pieceOf.size(), size_t(model->triangleCount)) << c.name;
+        if (!c.solid) {
+            EXPECT_TRUE(solids.pieces.empty()) << c.name;
+            EXPECT_EQ(std::count(solids.pieceOf.begin(), solids.pieceOf.end(), -1), model->triangleCount) << c.name;
+            continue;
+        }
+        ASSERT_EQ(solids.pieces.size(), 1u) << c.name;
+        EXPECT_EQ(solids.pieces[0].base, c.base) << c.name;
+        EXPECT_EQ(solids.pieces[0].low[1], -1.0f) << c.name;
+        EXPECT_EQ(solids.pieces[0].high[0], 1.0f) << c.name;
+        EXPECT_EQ(std::count(solids.pieceOf.begin(), solids.pieceOf.end(), 0), model->triangleCount) << c.name;
+        for (const auto& plane : solids.planes) {
+            // Each face of the box about the origin: the origin lies behind it.
+            EXPECT_LT(plane[3], 0.0f) << c.name;
+        }
+    }
+
+    // Two pieces: the sheet's triangles stay out, the cube's count.
+    Ms3dBuilder both = Ms3dBuilder::quad();
+    addCube(both, {0, 5, 0}, 1.0f);
+    const auto model = modelFrom(both);
+    const SolidPieces solids = findSolidPieces(*model);
+    ASSERT_EQ(solids.pieces.size(), 1u);
+    EXPECT_FALSE(solids.allClosed);
+    EXPECT_EQ(solids.pieceOf[0], -1);
+    EXPECT_EQ(solids.pieceOf[1], -1);
+    EXPECT_EQ(std::count(solids.pieceOf.begin(), solids.pieceOf.end(), 0), 12);
+    EXPECT_EQ(solids.pieces[0].low[1], 4.0f);
+}
+
 // The exhaust pipes are capped inside the body, and the ends of the body are
 // filled edge for edge, so every generated car and wheel counts.
 TEST(ClosedSurface, TheGeneratedCarsAndWheelsEncloseTheirVolume) {
@@ -179,12 +248,13 @@ protected:
     }
     // The polygons a draw of the model, turned to show three faces and moved
     // along z (toward the eye), sends on; the view is the cube [-10, 10].
-    static CapturedPolygons drawn(MeshModel& model, float towardEye = 0.0f, bool mirrored = false) {
+    // A tilt of -30 shows the model from below.
+    static CapturedPolygons drawn(MeshModel& model, float towardEye = 0.0f, bool mirrored = false, float tilt = 30) {
         return capturePolygons(10.0f, [&] {
             glPushMatrix();
             glTranslatef(0, 0, towardEye);
             if (mirrored) glScalef(-1, 1, 1);
-            glRotatef(30, 1, 0, 0);
+            glRotatef(tilt, 1, 0, 0);
             glRotatef(40, 0, 1, 0);
             model.draw(false);
             glPopMatrix();
@@ -210,11 +280,50 @@ TEST_F(ClosedModelDraw, AClosedModelSeenFromOutsideSendsOnlyTheFacesTowardTheEye
     EXPECT_EQ(mode, GL_FRONT) << "the cull face is given back";
 }
 
+static float meanZ(const std::vector<std::array<float, 3>>& polygon) {
+    float z = 0;
+    for (const auto& corner : polygon) z += corner[2] / float(polygon.size());
+    return z;
+}
+
+// Seen from above its opening, a floorless box shows only its front faces;
+// from below, the insides show through the opening, and it is drawn whole.
+TEST_F(ClosedModelDraw, AFloorlessBoxLeavesOutItsBackFacesOnlyForAnEyeAboveItsOpening) {
+    auto box = modelFrom(floorless());
+    const CapturedPolygons above = drawn(*box);
+    ASSERT_EQ(above.polygons.size(), 6u) << "the roof and two walls";
+    for (const auto& polygon : above.polygons) EXPECT_GT(meanZ(polygon), 0.0f) << "a face toward the eye";
+    EXPECT_EQ(drawn(*box, 0.0f, false, -30).polygons.size(), 10u) << "seen from below, the roof and four walls";
+}
+
+// A model of an open sheet, a cube and the sheet again: the same polygons in
+// the same order as without the shortcuts, less the cube's faces turned away.
+TEST_F(ClosedModelDraw, TheRestAreSentInTheirOrder) {
+    Ms3dBuilder b = Ms3dBuilder::quad();
+    for (auto& v : b.vertices) v.x += 4;
+    addCube(b, {0, 0, 0}, 1.0f);
+    b.groups[0].triangles.push_back(0);
+    b.groups[0].triangles.push_back(1);
+    auto model = modelFrom(b);
+    drawShortcutsAllowed = false;
+    const CapturedPolygons plain = drawn(*model);
+    drawShortcutsAllowed = true;
+    ASSERT_EQ(plain.polygons.size(), 16u);
+    std::vector<std::vector<std::array<float, 3>>> expected;
+    for (size_t i = 0; i < plain.polygons.size(); ++i) {
+        const bool ofTheCube = i >= 2 && i < 14;
+        if (!ofTheCube || meanZ(plain.polygons[i]) > 0) expected.push_back(plain.polygons[i]);
+    }
+    EXPECT_EQ(expected.size(), 10u);
+    EXPECT_EQ(drawn(*model).polygons, expected);
+}
+
 // Wherever a back face could show, or could change a pixel, the model is drawn
 // two-sided, as without the shortcuts.
 TEST_F(ClosedModelDraw, ItIsDrawnTwoSidedWhereverABackFaceCouldShow) {
     auto closed = modelFrom(cube());
     auto room = modelFrom(cube(false));
+    auto inwardFloorless = modelFrom(floorless(false));
     struct Case {
         const char* name;
         MeshModel* model;
@@ -232,6 +341,7 @@ TEST_F(ClosedModelDraw, ItIsDrawnTwoSidedWhereverABackFaceCouldShow) {
         {"the eye inside the model (cut by the near plane)", closed.get(), 10.0f, [] {}},
         {"the shortcuts off", closed.get(), 0, [] { drawShortcutsAllowed = false; }},
         {"a model that does not enclose its volume", room.get(), 0, [] {}},
+        {"a floorless box turned inward", inwardFloorless.get(), 0, [] {}},
     };
     for (const Case& c : cases) {
         drawShortcutsAllowed = false;
