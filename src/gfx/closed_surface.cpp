@@ -1,12 +1,12 @@
 #include "gfx/closed_surface.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numeric>
 #include <unordered_map>
 
 #include "gfx/model.h"
+#include "gfx/vecmath.h"
 #include "gfx/word_hash.h"
 
 namespace {
@@ -31,11 +31,14 @@ struct EdgeUse {
 
 struct PieceTally {
     bool solid = true;
-    float low[3] = {INFINITY, INFINITY, INFINITY};
-    float high[3] = {-INFINITY, -INFINITY, -INFINITY};
+    BoundingBox box = emptyBox();
     bool open = false;
     double sixVolume = 0;   // from a point on the floor's plane, where the floor adds nothing
 };
+
+DoubleVector3 pointD(const float* p, float floor = 0.0f) {
+    return {double(p[0]), double(p[1]) - double(floor), double(p[2])};
+}
 
 }  // namespace
 
@@ -69,7 +72,8 @@ SolidPieces findSolidPieces(const MeshModel& model) {
     const uint32_t count = uint32_t(corners.size());
     if (count == 0) return out;
 
-    // Triangles sharing an edge either way belong to one piece.
+    // Triangles that meet along an edge, run either way, belong to one piece.
+    // (An edge run twice the same way leaves its piece unsolid whatever it joins.)
     std::unordered_map<uint64_t, EdgeUse, EdgeHash> edges;
     for (uint32_t i = 0; i < count; ++i)
         for (int c = 0; c < 3; ++c) {
@@ -80,25 +84,18 @@ SolidPieces findSolidPieces(const MeshModel& model) {
     std::iota(parent.begin(), parent.end(), 0u);
     for (uint32_t i = 0; i < count; ++i)
         for (int c = 0; c < 3; ++c) {
-            const uint32_t from = corners[i][c], to = corners[i][(c + 1) % 3];
-            parent[rootOf(parent, i)] = rootOf(parent, edges[edgeKey(from, to)].triangle);
-            const auto reverse = edges.find(edgeKey(to, from));
+            const auto reverse = edges.find(edgeKey(corners[i][(c + 1) % 3], corners[i][c]));
             if (reverse != edges.end()) parent[rootOf(parent, i)] = rootOf(parent, reverse->second.triangle);
         }
 
-    std::unordered_map<uint32_t, PieceTally> tallies;
-    for (uint32_t i = 0; i < count; ++i) {
-        PieceTally& piece = tallies[rootOf(parent, i)];
-        for (const float* p : points[i])
-            for (int a = 0; a < 3; ++a) {
-                piece.low[a] = std::min(piece.low[a], p[a]);
-                piece.high[a] = std::max(piece.high[a], p[a]);
-            }
-    }
+    std::vector<PieceTally> tallies(count);   // by the piece's root triangle
+    for (uint32_t i = 0; i < count; ++i)
+        for (const float* p : points[i]) grow(tallies[rootOf(parent, i)].box, p);
     for (uint32_t i = 0; i < count; ++i) {
         PieceTally& piece = tallies[rootOf(parent, i)];
         const auto& ids = corners[i];
         if (ids[0] == ids[1] || ids[1] == ids[2] || ids[2] == ids[0]) piece.solid = false;
+        const float floor = piece.box.low[1];
         for (int c = 0; c < 3; ++c) {
             const uint32_t from = ids[c], to = ids[(c + 1) % 3];
             if (edges[edgeKey(from, to)].count != 1) piece.solid = false;
@@ -106,47 +103,37 @@ SolidPieces findSolidPieces(const MeshModel& model) {
             if (reverse == edges.end()) {
                 // An edge of the opening: only along the floor.
                 piece.open = true;
-                if (points[i][c][1] != piece.low[1] || points[i][(c + 1) % 3][1] != piece.low[1]) piece.solid = false;
+                if (points[i][c][1] != floor || points[i][(c + 1) % 3][1] != floor) piece.solid = false;
             } else if (reverse->second.count != 1) {
                 piece.solid = false;
             }
         }
-        const float floor = piece.low[1];
-        double p[3][3];
-        for (int c = 0; c < 3; ++c)
-            for (int a = 0; a < 3; ++a) p[c][a] = double(points[i][c][a]) - (a == 1 ? double(floor) : 0.0);
-        piece.sixVolume += p[0][0] * (p[1][1] * p[2][2] - p[1][2] * p[2][1]) -
-                           p[0][1] * (p[1][0] * p[2][2] - p[1][2] * p[2][0]) +
-                           p[0][2] * (p[1][0] * p[2][1] - p[1][1] * p[2][0]);
+        piece.sixVolume += tripleD(pointD(points[i][0], floor), pointD(points[i][1], floor), pointD(points[i][2], floor));
     }
 
-    std::unordered_map<uint32_t, int32_t> indexOfPiece;
+    std::vector<int32_t> solidOfRoot(count, -1);
     out.allClosed = true;
-    for (const auto& [root, piece] : tallies) {
+    for (uint32_t root = 0; root < count; ++root) {
+        if (parent[root] != root) continue;
+        const PieceTally& piece = tallies[root];
         if (!piece.solid || !(piece.sixVolume > 0.0)) {
             out.allClosed = false;
             continue;
         }
         out.allClosed = out.allClosed && !piece.open;
-        SolidPiece solid;
-        std::memcpy(solid.low, piece.low, sizeof solid.low);
-        std::memcpy(solid.high, piece.high, sizeof solid.high);
-        solid.base = piece.open ? piece.low[1] : -INFINITY;
-        indexOfPiece.emplace(root, int32_t(out.pieces.size()));
-        out.pieces.push_back(solid);
+        solidOfRoot[root] = int32_t(out.pieces.size());
+        out.pieces.push_back({piece.box, piece.open ? piece.box.low[1] : -INFINITY});
     }
 
     out.pieceOf.assign(count, -1);
     out.planes.assign(count, {0, 0, 0, 0});
     for (uint32_t i = 0; i < count; ++i) {
-        const auto found = indexOfPiece.find(rootOf(parent, i));
-        if (found == indexOfPiece.end()) continue;
-        out.pieceOf[i] = found->second;
-        const float* a = points[i][0];
-        const double u[3] = {double(points[i][1][0]) - a[0], double(points[i][1][1]) - a[1], double(points[i][1][2]) - a[2]};
-        const double v[3] = {double(points[i][2][0]) - a[0], double(points[i][2][1]) - a[1], double(points[i][2][2]) - a[2]};
-        const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-        out.planes[i] = {float(n[0]), float(n[1]), float(n[2]), float(-(n[0] * a[0] + n[1] * a[1] + n[2] * a[2]))};
+        const int32_t solid = solidOfRoot[rootOf(parent, i)];
+        if (solid < 0) continue;
+        out.pieceOf[i] = solid;
+        const DoubleVector3 a = pointD(points[i][0]);
+        const DoubleVector3 n = crossD(differenceD(pointD(points[i][1]), a), differenceD(pointD(points[i][2]), a));
+        out.planes[i] = {float(n.x), float(n.y), float(n.z), float(-(n.x * a.x + n.y * a.y + n.z * a.z))};
     }
     return out;
 }

@@ -17,11 +17,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "gfx/bounding_box.h"
+
 class MeshModel;
 
 struct SolidPiece {
-    float low[3];
-    float high[3];
+    BoundingBox box;
     float base;   // the height of its opening; -infinity where it has none
 };
 

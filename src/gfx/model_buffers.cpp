@@ -12,6 +12,7 @@
 #include "gfx/closed_surface.h"
 #include "gfx/gl_ext.h"
 #include "gfx/model.h"
+#include "gfx/vecmath.h"
 #include "gfx/word_hash.h"
 
 namespace {
@@ -35,27 +36,6 @@ VertexKey keyOf(const BufferedVertex& v) {
     VertexKey key;
     std::memcpy(key.data(), &v, sizeof v);
     return key;
-}
-
-BoundingBox emptyBox() {
-    BoundingBox box;
-    for (int a = 0; a < 3; ++a) {
-        box.low[a] = INFINITY;
-        box.high[a] = -INFINITY;
-    }
-    return box;
-}
-
-void grow(BoundingBox& box, const float* p) {
-    for (int a = 0; a < 3; ++a) {
-        box.low[a] = std::min(box.low[a], p[a]);
-        box.high[a] = std::max(box.high[a], p[a]);
-    }
-}
-
-void grow(BoundingBox& box, const BoundingBox& other) {
-    grow(box, other.low);
-    grow(box, other.high);
 }
 
 // Which part each triangle entry belongs to: one part for a small model,
@@ -147,6 +127,11 @@ ModelBuffers* makeModelBuffers(const MeshModel& model) {
     }
     divideIntoParts(*b, entryBoxes);
     b->solids = findSolidPieces(model);
+    for (size_t i = 0; i + 1 < b->meshFirst.size(); ++i) {
+        const auto first = b->solids.pieceOf.begin();
+        b->meshHasSolid.push_back(b->solids.pieces.empty() ? 0 : std::any_of(first + b->meshFirst[i], first + b->meshFirst[i + 1],
+                                                                              [](int32_t piece) { return piece >= 0; }));
+    }
 
     ext::glGenBuffersARB(1, &b->vertexBuffer);
     ext::glBindBufferARB(GL_ARRAY_BUFFER_ARB, b->vertexBuffer);
@@ -194,9 +179,8 @@ ViewPlanes currentViewPlanes() {
         int c[3], n = 0;
         for (int k = 0; k < 4; ++k)
             if (k != j) c[n++] = k;
-        const double minor = rows[0][c[0]] * (rows[1][c[1]] * rows[2][c[2]] - rows[1][c[2]] * rows[2][c[1]]) -
-                             rows[0][c[1]] * (rows[1][c[0]] * rows[2][c[2]] - rows[1][c[2]] * rows[2][c[0]]) +
-                             rows[0][c[2]] * (rows[1][c[0]] * rows[2][c[1]] - rows[1][c[1]] * rows[2][c[0]]);
+        auto columns = [&](int r) { return DoubleVector3{rows[r][c[0]], rows[r][c[1]], rows[r][c[2]]}; };
+        const double minor = tripleD(columns(0), columns(1), columns(2));
         view.eye[j] = (j % 2 ? -1.0 : 1.0) * minor;
         largest = std::max(largest, std::fabs(view.eye[j]));
     }
@@ -240,10 +224,7 @@ bool onlyNearestSurfaceShows() {
 }
 
 bool solidShowsFrontOnly(const ViewPlanes& view, const SolidPiece& piece) {
-    BoundingBox box;
-    std::memcpy(box.low, piece.low, sizeof box.low);
-    std::memcpy(box.high, piece.high, sizeof box.high);
-    if (!view.hasEye || !liesBeyondNearPlane(view, box)) return false;
+    if (!view.hasEye || !liesBeyondNearPlane(view, piece.box)) return false;
     if (piece.base == -INFINITY) return true;
     // Clearly above the opening: a parallel view from above counts as well.
     const double above = view.eye[1] - double(piece.base) * view.eye[3];
@@ -290,12 +271,13 @@ void drawModelBuffers(const MeshModel& model, ModelBuffers& b) {
     // Solids leave out the triangles that face away from the eye, one by one.
     bool leaveOutBackFaces = false;
     const SolidPieces& solids = b.solids;
-    if (anyInView && !solids.pieces.empty() && view.hasEye && onlyNearestSurfaceShows()) {
+    if (anyInView && !solids.pieces.empty() && view.hasEye) {
         b.solidShowsFrontOnly.assign(solids.pieces.size(), 0);
         for (size_t p = 0; p < solids.pieces.size(); ++p) {
             b.solidShowsFrontOnly[p] = solidShowsFrontOnly(view, solids.pieces[p]);
             leaveOutBackFaces = leaveOutBackFaces || b.solidShowsFrontOnly[p];
         }
+        leaveOutBackFaces = leaveOutBackFaces && onlyNearestSurfaceShows();
     }
     const FloatEye eye(view);
     if (anyInView) {
@@ -323,7 +305,7 @@ void drawModelBuffers(const MeshModel& model, ModelBuffers& b) {
         if (!anyInView || first == end) continue;
         const uint32_t* indices = b.corners.data() + 3 * size_t(first);
         size_t count = 3 * size_t(end - first);
-        if (!allInView || leaveOutBackFaces) {
+        if (!allInView || (leaveOutBackFaces && b.meshHasSolid[size_t(i)])) {
             b.drawn.clear();
             for (int32_t e = first; e < end; ++e) {
                 if (!b.partInView[b.partOf[size_t(e)]]) continue;

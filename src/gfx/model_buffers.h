@@ -8,14 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "gfx/bounding_box.h"
 #include "gfx/closed_surface.h"
 
 class MeshModel;
-
-struct BoundingBox {
-    float low[3];
-    float high[3];
-};
 
 struct ModelBuffers {
     // The model's arrays they were made from: made anew when those change.
@@ -30,6 +26,7 @@ struct ModelBuffers {
     std::vector<BoundingBox> parts;
     BoundingBox whole{};
     SolidPieces solids;                  // see closed_surface.h
+    std::vector<uint8_t> meshHasSolid;   // whether some triangle of each mesh lies in a solid
     bool hasLastCorner = false;          // what the last corner sent leaves current
     float lastNormal[3] = {0, 0, 0};
     float lastTexCoord[2] = {0, 0};

@@ -189,8 +189,8 @@ TEST(ClosedSurface, PiecesOpenOnlyWhereTheyStandCountAsSolids) {
         }
         ASSERT_EQ(solids.pieces.size(), 1u) << c.name;
         EXPECT_EQ(solids.pieces[0].base, c.base) << c.name;
-        EXPECT_EQ(solids.pieces[0].low[1], -1.0f) << c.name;
-        EXPECT_EQ(solids.pieces[0].high[0], 1.0f) << c.name;
+        EXPECT_EQ(solids.pieces[0].box.low[1], -1.0f) << c.name;
+        EXPECT_EQ(solids.pieces[0].box.high[0], 1.0f) << c.name;
         EXPECT_EQ(std::count(solids.pieceOf.begin(), solids.pieceOf.end(), 0), model->triangleCount) << c.name;
         for (const auto& plane : solids.planes) {
             // Each face of the box about the origin: the origin lies behind it.
@@ -208,7 +208,7 @@ TEST(ClosedSurface, PiecesOpenOnlyWhereTheyStandCountAsSolids) {
     EXPECT_EQ(solids.pieceOf[0], -1);
     EXPECT_EQ(solids.pieceOf[1], -1);
     EXPECT_EQ(std::count(solids.pieceOf.begin(), solids.pieceOf.end(), 0), 12);
-    EXPECT_EQ(solids.pieces[0].low[1], 4.0f);
+    EXPECT_EQ(solids.pieces[0].box.low[1], 4.0f);
 }
 
 // The exhaust pipes are capped inside the body, and the ends of the body are
