@@ -112,15 +112,10 @@ SolidPieces findSolidPieces(const MeshModel& model) {
     }
 
     std::vector<int32_t> solidOfRoot(count, -1);
-    out.allClosed = true;
     for (uint32_t root = 0; root < count; ++root) {
         if (parent[root] != root) continue;
         const PieceTally& piece = tallies[root];
-        if (!piece.solid || !(piece.sixVolume > 0.0)) {
-            out.allClosed = false;
-            continue;
-        }
-        out.allClosed = out.allClosed && !piece.open;
+        if (!piece.solid || !(piece.sixVolume > 0.0)) continue;
         solidOfRoot[root] = int32_t(out.pieces.size());
         out.pieces.push_back({piece.box, piece.open ? piece.box.low[1] : -INFINITY});
     }
@@ -137,5 +132,3 @@ SolidPieces findSolidPieces(const MeshModel& model) {
     }
     return out;
 }
-
-bool enclosesFromOutside(const MeshModel& model) { return findSolidPieces(model).allClosed; }

@@ -32,8 +32,6 @@ struct SolidPieces {
     // piece, or -1, and its plane n.p + d = 0 with n toward its front side.
     std::vector<int32_t> pieceOf;
     std::vector<std::array<float, 4>> planes;
-    // Every drawn triangle lies in a solid piece without an opening.
-    bool allClosed = false;
 };
 
 // The model's triangles fall into connected pieces, joined where they share an
@@ -44,7 +42,3 @@ struct SolidPieces {
 // is positive: it faces outward with counter-clockwise front faces. A surface
 // that passes through itself is taken at its word; the game's models do not.
 SolidPieces findSolidPieces(const MeshModel& model);
-
-// Whether every triangle the model draws lies in a solid piece without an
-// opening: the model encloses its volume from outside.
-bool enclosesFromOutside(const MeshModel& model);

@@ -75,6 +75,16 @@ std::unique_ptr<Ms3dModel> modelFrom(const Ms3dBuilder& b) {
     return model;
 }
 
+// Whether every triangle the model draws lies in a solid piece without an
+// opening: the model encloses its volume from outside.
+bool enclosesFromOutside(const MeshModel& model) {
+    const SolidPieces solids = findSolidPieces(model);
+    return !solids.pieceOf.empty() &&
+           std::all_of(solids.pieceOf.begin(), solids.pieceOf.end(), [](int32_t piece) { return piece >= 0; }) &&
+           std::all_of(solids.pieces.begin(), solids.pieces.end(),
+                       [](const SolidPiece& piece) { return piece.base == -INFINITY; });
+}
+
 Ms3dBuilder cube(bool outward = true) {
     Ms3dBuilder b = emptyBuilder();
     addCube(b, {0, 0, 0}, 1.0f, outward);
@@ -204,7 +214,7 @@ TEST(ClosedSurface, PiecesOpenOnlyWhereTheyStandCountAsSolids) {
     const auto model = modelFrom(both);
     const SolidPieces solids = findSolidPieces(*model);
     ASSERT_EQ(solids.pieces.size(), 1u);
-    EXPECT_FALSE(solids.allClosed);
+    EXPECT_FALSE(enclosesFromOutside(*model));
     EXPECT_EQ(solids.pieceOf[0], -1);
     EXPECT_EQ(solids.pieceOf[1], -1);
     EXPECT_EQ(std::count(solids.pieceOf.begin(), solids.pieceOf.end(), 0), 12);
