@@ -67,7 +67,7 @@ void runRaceFrame() {
     resizeViewport(width, height);
     if (!takePreparedRaceReflection()) renderReflection(true);
     markFramePass("reflection");
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearWindow(true);
     glLoadIdentity();
 
     fadeRaceMusic();
@@ -136,7 +136,7 @@ void runRaceFrame() {
 }
 
 void runMenuFrame() {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearWindow(true);
     glLoadIdentity();
     int width, height;
     resolutionSize(resolutionIndex, width, height);
@@ -158,7 +158,7 @@ bool runFrame() {
     // The race frame clears after its reflection, if it draws one, and draws
     // nothing before it.
     const bool raceClearsLater = gameState == 0 && !loadingPhase && raceReflectionDrawnAhead();
-    if (!raceClearsLater) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!raceClearsLater) clearWindow(true);
     glLoadIdentity();
 
     if (loadingPhase) {

@@ -304,6 +304,10 @@ void createRenderTargets() {
     glEnable(GL_TEXTURE_2D);
 }
 
+void clearWindow(bool colours) {
+    glClear((colours ? GL_COLOR_BUFFER_BIT : 0) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
 void copyScreenToTexture() {
     int width, height;
     screenSize(width, height);
@@ -316,7 +320,7 @@ void drawScreenCopy() {
     if (screenCopyOnScreen) {
         // The back buffer holds that very picture; the covering quad would
         // also have let every later overlay pass the depth test.
-        glClear(GL_DEPTH_BUFFER_BIT);
+        clearWindow(false);
     } else if (screenCopyTexture != 0) {
         glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
         drawTexturedRect(0, 0, 800, 600);

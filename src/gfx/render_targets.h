@@ -19,6 +19,11 @@ extern float skyScroll;   // the clouds' drift, grows for the whole run
 // Viewport and projection for a window of this size: in a race a field of view
 // that widens with the player's speed, in the menus a narrow one for the garage.
 void resizeViewport(int width, int height);
+// Clears the window's depths, and its colours too where asked. The stencil
+// bits share the depth's words, so they are cleared with them: the driver then
+// fills whole words instead of keeping those bits, and nothing reads the
+// stencil without clearing it first.
+void clearWindow(bool colours);
 // Creates the cube map and the four 2D render targets, once, at GL set-up.
 void createRenderTargets();
 // Copies the finished 3D picture (the resolution's size) into screenCopyTexture.
