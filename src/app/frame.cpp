@@ -136,7 +136,7 @@ void runRaceFrame() {
 }
 
 void runMenuFrame() {
-    clearWindow(true);
+    if (!menuScreenClearsWindow()) clearWindow(true);
     glLoadIdentity();
     int width, height;
     resolutionSize(resolutionIndex, width, height);
@@ -156,9 +156,9 @@ bool runFrame() {
     // A reflection drawn ahead serves the race frame right after, no other.
     if (gameState != 0 || loadingPhase) forgetPreparedRaceReflection();
     // The race frame clears after its reflection, if it draws one, and draws
-    // nothing before it.
-    const bool raceClearsLater = gameState == 0 && !loadingPhase && raceReflectionDrawnAhead();
-    if (!raceClearsLater) clearWindow(true);
+    // nothing before it; so does a menu screen over the garage.
+    const bool clearsLater = !loadingPhase && (gameState == 0 ? raceReflectionDrawnAhead() : menuScreenClearsWindow());
+    if (!clearsLater) clearWindow(true);
     glLoadIdentity();
 
     if (loadingPhase) {

@@ -64,8 +64,9 @@ void drawGarageBackground() {
 
     glDisable(GL_LIGHTING);
     glDisable(GL_FOG);
-    renderReflection(false);
+    const bool windowLeftAsItWas = renderReflection(false);
     markFramePass("garage reflection");
+    if (windowLeftAsItWas && garageClearsAfterReflection()) clearWindow(true);
 
     useProgram(lightProgram);
     selectShaderLights();

@@ -8,6 +8,7 @@
 #include "frontend/garage_background.h"
 #include "frontend/menu_layout.h"
 #include "frontend/menu_widgets.h"
+#include "gfx/draw_shortcuts.h"
 #include "gfx/render_targets.h"
 #include "gfx/screen_quads.h"
 #include "gfx/text.h"
@@ -352,6 +353,8 @@ void menuCursorFromMouse(int mouseX, int mouseY) {
         break;
     }
 }
+
+bool menuScreenClearsWindow() { return isMenuScreen(gameState) && garageClearsAfterReflection(); }
 
 void drawMenuScreen() {
     decayMenuOffsets();

@@ -20,6 +20,8 @@ bool brightPassesInOne() { return drawShortcutsAllowed && brightPassTwiceProgram
 
 bool raceReflectionDrawnAhead() { return drawShortcutsAllowed; }
 
+bool garageClearsAfterReflection() { return drawShortcutsAllowed; }
+
 void handToRasteriser() {
     if (drawShortcutsAllowed) glFlush();
 }

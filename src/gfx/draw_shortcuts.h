@@ -30,6 +30,11 @@ bool brightPassesInOne();
 // which show it, find it finished and the driver need not wait.
 bool raceReflectionDrawnAhead();
 
+// The menus' back buffer cleared once, after the garage's reflection has gone
+// into its own frame buffer, rather than at the frame's start: the clear then
+// joins the garage's drawing, and the driver need not finish a clear alone.
+bool garageClearsAfterReflection();
+
 // Hands what is drawn so far to the rasteriser, which would otherwise start on
 // it only when the frame first needs its pixels; this thread goes on with the
 // rest of the frame meanwhile.

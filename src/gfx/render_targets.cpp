@@ -488,7 +488,7 @@ void drawSkyBox(float x, float y, float z, float width, float height, float dept
     for (int f = 0; f < 5; ++f) texturedQuad(textureSlots[SKY_BOX_FIRST_SLOT + f], faces[f], coords[f]);
 }
 
-void renderReflection(bool race) {
+bool renderReflection(bool race) {
     // Off screen the view goes straight into a texture: no copy out of the
     // back buffer, and the back buffer's region is left as it was. The race's
     // view is mirrored in the projection there, so that nothing draws from a
@@ -527,6 +527,7 @@ void renderReflection(bool race) {
     int width, height;
     screenSize(width, height);
     resizeViewport(width, height);
+    return offscreen;
 }
 
 namespace {

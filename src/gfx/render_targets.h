@@ -47,7 +47,9 @@ void pushPixelProjection(int width, int height);
 void popPixelProjection();
 // Renders the reflection texture: in a race (true) the city seen from the
 // player's car toward the chase camera, mirrored; in the menus the garage.
-void renderReflection(bool race);
+// True when it went into its own frame buffer and left the window as it was;
+// on screen it clears the whole back buffer first.
+bool renderReflection(bool race);
 // The race's reflection for the next frame, drawn at the end of this one (off
 // screen only; without frame buffers nothing is drawn): the bodies that show it
 // then find it finished instead of waiting for the rasteriser. Nothing it is
