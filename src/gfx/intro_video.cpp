@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include "gfx/render_targets.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/video.h"
@@ -79,7 +80,7 @@ void updateIntroVideo(int elapsedMilliseconds) {
 
 void drawIntroVideo() {
     if (!videoReady) return;
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearWindow(true);
     grabVideoFrame(videoFrame);
     glLoadIdentity();
     glBegin(GL_QUADS);
