@@ -225,6 +225,14 @@ void drawGarageReflectionScene() {
     glRotatef(std::sin(menuClock * 0.01f) * -60.0f, 0, 1, 0);
     uploadLightUniforms();
     glDisable(GL_LIGHTING);
+    // The depths first, as on screen, so each texel is lit once. The city's
+    // reflection goes without: its many triangles cost the frame more twice
+    // over than the texels they would save.
+    if (garageModel && depthPrePass()) {
+        beginDepthOnly();
+        garageModel->draw(false);
+        endDepthOnly();
+    }
     if (garageModel) garageModel->draw(false);
     glPopMatrix();
     useProgram(0);
