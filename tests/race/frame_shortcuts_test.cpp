@@ -202,7 +202,7 @@ protected:
     FakeClock clock;
 };
 
-TEST_F(FrameShortcuts, TheRaceOnMaps1And7AndTheGarageLookTheSame) {
+TEST_F(FrameShortcuts, TheRaceOnMaps1And7AndTheMenusLookTheSame) {
     for (int map : {1, 7}) {
         if (!mapGenerated(map)) GTEST_SKIP() << "map " << map << " is not generated";
         // The frames set the gain of sound effects this test never loaded; that
@@ -219,6 +219,8 @@ TEST_F(FrameShortcuts, TheRaceOnMaps1And7AndTheGarageLookTheSame) {
         gameState = 1;
         endRace();
     }
+    gameState = 1;   // the main menu, whose frame clears after the garage reflection as the garage does
+    expectTheSamePicture("main-menu");
     gameState = 2;   // the garage, with its background
     expectTheSamePicture("garage");
 }
