@@ -128,7 +128,7 @@ SolidPieces findSolidPieces(const MeshModel& model) {
         out.pieceOf[i] = solid;
         const DoubleVector3 a = pointD(points[i][0]);
         const DoubleVector3 n = crossD(differenceD(pointD(points[i][1]), a), differenceD(pointD(points[i][2]), a));
-        out.planes[i] = {float(n.x), float(n.y), float(n.z), float(-(n.x * a.x + n.y * a.y + n.z * a.z))};
+        out.planes[i] = {float(n.x), float(n.y), float(n.z), float(-dotD(n, a))};
     }
     return out;
 }

@@ -174,7 +174,6 @@ DoubleVector3 crossD(DoubleVector3 a, DoubleVector3 b) {
 
 DoubleVector3 differenceD(DoubleVector3 a, DoubleVector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
-double tripleD(DoubleVector3 a, DoubleVector3 b, DoubleVector3 c) {
-    const DoubleVector3 n = crossD(b, c);
-    return a.x * n.x + a.y * n.y + a.z * n.z;
-}
+double dotD(DoubleVector3 a, DoubleVector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+double tripleD(DoubleVector3 a, DoubleVector3 b, DoubleVector3 c) { return dotD(a, crossD(b, c)); }

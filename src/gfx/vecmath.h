@@ -57,6 +57,7 @@ double lengthD(double x, double y, double z);
 DoubleVector3 normalizedD(double x, double y, double z);
 DoubleVector3 crossD(DoubleVector3 a, DoubleVector3 b);
 DoubleVector3 differenceD(DoubleVector3 a, DoubleVector3 b);
+double dotD(DoubleVector3 a, DoubleVector3 b);
 // a . (b x c): the determinant of the three as rows, six times the signed
 // volume of the tetrahedron they span from the origin.
 double tripleD(DoubleVector3 a, DoubleVector3 b, DoubleVector3 c);
