@@ -10,6 +10,14 @@
 // lean forms also take the spot axes already of unit length (LIGHT_UNIT_AXES
 // 1), and LIGHT_FOCUS 5 is the form for four spots of focus 5, whose cone
 // power of 3.5 is three products and a square root.
+//
+// LIGHT_VERTEX_TERMS 1 (lean forms only, with unit axes) takes from the vertex
+// program the terms that are the same all over a face or linear across it:
+// the way from the point to each light, each spot's distance along its axis,
+// the light colours times the material's. The software rasteriser fetches a
+// uniform anew for every few pixels but interpolates a varying for a few
+// products; its main thread pays instead, for every face. So these forms are
+// for models of few faces that fill the screen (the garage), not the city.
 
 #ifndef LIGHT_HIGHLIGHTS
 #define LIGHT_HIGHLIGHTS 1
@@ -22,6 +30,9 @@
 #endif
 #ifndef LIGHT_FOCUS
 #define LIGHT_FOCUS 0
+#endif
+#ifndef LIGHT_VERTEX_TERMS
+#define LIGHT_VERTEX_TERMS 0
 #endif
 
 uniform vec4 lightPos;
@@ -61,6 +72,29 @@ varying vec3 objectPosition;
 varying vec3 objectNormal;
 varying vec2 reflectionCoord;
 
+#if LIGHT_VERTEX_TERMS
+varying vec3 toSpot1;
+varying vec3 toSpot2;
+varying vec3 toSpot3;
+varying vec3 toSpot4;
+varying vec3 toFill;
+varying vec4 alongAxes;
+varying vec3 spotColour1;
+varying vec3 spotColour2;
+varying vec3 spotColour3;
+varying vec3 spotColour4;
+varying vec3 fillColour;
+varying vec4 unlit;
+#if LIGHT_HIGHLIGHTS
+varying vec3 shineColour1;
+varying vec3 shineColour2;
+varying vec3 shineColour3;
+varying vec3 shineColour4;
+varying vec3 shineColour5;
+varying vec3 toEye;
+#endif
+#endif
+
 // Distance falloff of the street lights: full strength under the lamp, a few
 // per cent at a hundred units, nothing from a light parked far below the map.
 float falloff(float d) {
@@ -80,6 +114,14 @@ vec3 toSpotLight(vec4 position, out float d) {
     return toLight / max(d, 0.0001);
 }
 
+float focusFactor(float cone, int focus) {
+#if LIGHT_FOCUS == 5
+    return cone * cone * cone * sqrt(cone);
+#else
+    return focus > 0 ? pow(cone, float(focus) * CONE_SHARPNESS) : 1.0;
+#endif
+}
+
 float spotStrength(vec3 direction, int focus, vec3 l, float d) {
 #if LIGHT_UNIT_AXES
     vec3 axis = direction;
@@ -88,12 +130,7 @@ float spotStrength(vec3 direction, int focus, vec3 l, float d) {
     vec3 axis = axisLength > 0.0 ? direction / axisLength : vec3(0.0, -1.0, 0.0);
 #endif
     float cone = max(dot(-l, axis), 0.0);
-#if LIGHT_FOCUS == 5
-    float focusFactor = cone * cone * cone * sqrt(cone);
-#else
-    float focusFactor = focus > 0 ? pow(cone, float(focus) * CONE_SHARPNESS) : 1.0;
-#endif
-    return STREET_LIGHT_INTENSITY * focusFactor * falloff(d);
+    return STREET_LIGHT_INTENSITY * focusFactor(cone, focus) * falloff(d);
 }
 
 vec3 spotLight(vec4 position, vec3 direction, int focus, vec4 color, vec3 n) {
@@ -134,6 +171,57 @@ vec3 highlights(vec3 n, vec3 v) {
     return specular;
 }
 
+#if LIGHT_VERTEX_TERMS
+// A spot from its interpolated terms: the direction to it, its distance and
+// its strength, as toSpotLight and spotStrength make them.
+void spotTerms(vec3 toSpot, float alongAxis, int focus, out vec3 l, out float d, out float strength) {
+    d = length(toSpot);
+    float reach = max(d, 0.0001);
+    l = toSpot / reach;
+    float cone = max(-alongAxis / reach, 0.0);
+    strength = STREET_LIGHT_INTENSITY * focusFactor(cone, focus) * falloff(d);
+}
+
+// What spotLight gives, less the light's colour.
+float spotShare(vec3 n, vec3 l, float d, float strength) {
+    float glass = 1.0 - smoothstep(LAMP_GLASS_RADIUS * 0.5, LAMP_GLASS_RADIUS, d);
+    return max(dot(n, l), 0.0) * strength + STREET_LIGHT_INTENSITY * glass;
+}
+
+void main() {
+    vec3 n = normalize(objectNormal);
+    if (!gl_FrontFacing) n = -n;
+
+    vec3 l1, l2, l3, l4;
+    float d1, d2, d3, d4, s1, s2, s3, s4;
+    spotTerms(toSpot1, alongAxes.x, lightFocus, l1, d1, s1);
+    spotTerms(toSpot2, alongAxes.y, light2Focus, l2, d2, s2);
+    spotTerms(toSpot3, alongAxes.z, light3Focus, l3, d3, s3);
+    spotTerms(toSpot4, alongAxes.w, light4Focus, l4, d4, s4);
+    vec3 l5 = normalize(toFill);
+    vec3 diffuse = spotColour1 * spotShare(n, l1, d1, s1);
+    diffuse += spotColour2 * spotShare(n, l2, d2, s2);
+    diffuse += spotColour3 * spotShare(n, l3, d3, s3);
+    diffuse += spotColour4 * spotShare(n, l4, d4, s4);
+    diffuse += fillColour * max(dot(n, l5), 0.0);
+
+    vec4 base = texture2D(decal, gl_TexCoord[0].st);
+    vec3 color = base.rgb * (unlit.rgb + diffuse);
+#if LIGHT_HIGHLIGHTS
+    // These forms are drawn only with shininess.
+    vec3 v = normalize(toEye);
+    color += shineColour1 * highlight(n, l1, v) * s1;
+    color += shineColour2 * highlight(n, l2, v) * s2;
+    color += shineColour3 * highlight(n, l3, v) * s3;
+    color += shineColour4 * highlight(n, l4, v) * s4;
+    color += shineColour5 * highlight(n, l5, v);
+#endif
+#if LIGHT_REFLECTION
+    color += RefInt * texture2D(decal2, reflectionCoord).rgb;
+#endif
+    gl_FragColor = vec4(color, base.a * unlit.a);
+}
+#else
 void main() {
     vec3 n = normalize(objectNormal);
     // The models are drawn two-sided: light the back of a face like its front.
@@ -159,3 +247,4 @@ void main() {
 #endif
     gl_FragColor = vec4(color, base.a * matDiffuse.a);
 }
+#endif

@@ -3,20 +3,103 @@
 // the game sends the light and camera positions; the reflection coordinates
 // come from the eye-space normal because the models carry one texture set only.
 // Built with LIGHT_REFLECTION 0 for the lean form that draws without the
-// reflection (see LightPS.glsl).
+// reflection, and with LIGHT_VERTEX_TERMS 1 for the lean forms that take the
+// terms of the lighting that are the same all over a face, or linear across
+// it, from here (see LightPS.glsl).
 
 #ifndef LIGHT_REFLECTION
 #define LIGHT_REFLECTION 1
+#endif
+#ifndef LIGHT_HIGHLIGHTS
+#define LIGHT_HIGHLIGHTS 1
+#endif
+#ifndef LIGHT_VERTEX_TERMS
+#define LIGHT_VERTEX_TERMS 0
 #endif
 
 varying vec3 objectPosition;
 varying vec3 objectNormal;
 varying vec2 reflectionCoord;
 
+#if LIGHT_VERTEX_TERMS
+uniform vec4 lightPos;
+uniform vec4 light2Pos;
+uniform vec4 light3Pos;
+uniform vec4 light4Pos;
+uniform vec4 light5Pos;
+uniform vec4 lightColor;
+uniform vec4 light2Color;
+uniform vec4 light3Color;
+uniform vec4 light4Color;
+uniform vec4 light5Color;
+uniform vec3 lightOri;   // of unit length: these forms are lean ones
+uniform vec3 light2Ori;
+uniform vec3 light3Ori;
+uniform vec3 light4Ori;
+uniform vec4 ambientColor;
+uniform vec4 matAmbient;
+uniform vec4 matDiffuse;
+uniform vec4 emissive;
+
+// Linear across a face: from the point to each light, and how far along the
+// spot's axis that is.
+varying vec3 toSpot1;
+varying vec3 toSpot2;
+varying vec3 toSpot3;
+varying vec3 toSpot4;
+varying vec3 toFill;
+varying vec4 alongAxes;
+// The same all over a face: each light's colour times the material's diffuse
+// colour, and the ambient and emissive light with the material's alpha.
+varying vec3 spotColour1;
+varying vec3 spotColour2;
+varying vec3 spotColour3;
+varying vec3 spotColour4;
+varying vec3 fillColour;
+varying vec4 unlit;
+
+#if LIGHT_HIGHLIGHTS
+uniform vec4 matSpecular;
+uniform vec3 cameraOri;
+uniform vec3 cameraPos;
+// Each light's colour times the material's specular colour; from the point to the eye.
+varying vec3 shineColour1;
+varying vec3 shineColour2;
+varying vec3 shineColour3;
+varying vec3 shineColour4;
+varying vec3 shineColour5;
+varying vec3 toEye;
+#endif
+#endif
+
 void main() {
     objectPosition = gl_Vertex.xyz;
     objectNormal = gl_Normal;
     gl_TexCoord[0] = gl_MultiTexCoord0;
+
+#if LIGHT_VERTEX_TERMS
+    vec3 p = gl_Vertex.xyz;
+    toSpot1 = lightPos.xyz - p;
+    toSpot2 = light2Pos.xyz - p;
+    toSpot3 = light3Pos.xyz - p;
+    toSpot4 = light4Pos.xyz - p;
+    toFill = light5Pos.xyz - p;
+    alongAxes = vec4(dot(toSpot1, lightOri), dot(toSpot2, light2Ori), dot(toSpot3, light3Ori), dot(toSpot4, light4Ori));
+    spotColour1 = matDiffuse.rgb * lightColor.rgb;
+    spotColour2 = matDiffuse.rgb * light2Color.rgb;
+    spotColour3 = matDiffuse.rgb * light3Color.rgb;
+    spotColour4 = matDiffuse.rgb * light4Color.rgb;
+    fillColour = matDiffuse.rgb * light5Color.rgb;
+    unlit = vec4(ambientColor.rgb * matAmbient.rgb + emissive.rgb, matDiffuse.a);
+#if LIGHT_HIGHLIGHTS
+    shineColour1 = matSpecular.rgb * lightColor.rgb;
+    shineColour2 = matSpecular.rgb * light2Color.rgb;
+    shineColour3 = matSpecular.rgb * light3Color.rgb;
+    shineColour4 = matSpecular.rgb * light4Color.rgb;
+    shineColour5 = matSpecular.rgb * light5Color.rgb;
+    toEye = cameraOri + cameraPos - p;
+#endif
+#endif
 
 #if LIGHT_REFLECTION
     // Sphere-map style lookup: the eye ray mirrored about the eye-space normal.

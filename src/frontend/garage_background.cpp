@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "gfx/draw_shortcuts.h"
+#include "gfx/lean_programs.h"
 #include "gfx/lights.h"
 #include "gfx/model.h"
 #include "gfx/render_targets.h"
@@ -64,6 +65,9 @@ void drawGarageBackground() {
 
     glDisable(GL_LIGHTING);
     glDisable(GL_FOG);
+    // The garage's few large faces fill the screen: its lighting takes what is
+    // the same over a face from the vertex program, unlike the city's.
+    setLeanFaceTerms(true);
     const bool windowLeftAsItWas = renderReflection(false);
     markFramePass("garage reflection");
     if (windowLeftAsItWas && garageClearsAfterReflection()) clearWindow(true);
@@ -82,6 +86,7 @@ void drawGarageBackground() {
     }
     drawGarageAndCar(tilt, turn);
     markFramePass("garage");
+    setLeanFaceTerms(false);
 
     useProgram(0);
     glColor4f(1, 1, 1, 1);

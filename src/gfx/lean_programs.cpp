@@ -38,12 +38,15 @@ struct LeanBuild {
     Value sent[LIGHT_UNIFORM_COUNT];
     bool sentOnce = false;
 };
-// All with unit spot axes: [with the highlights][with the reflection][for four spots of focus 5].
-LeanBuild leanBuilds[2][2][2];
+// All with unit spot axes: [with the face terms from the vertex program][with
+// the highlights][with the reflection][for four spots of focus 5].
+LeanBuild leanBuilds[2][2][2][2];
 // Whether a build was made (or tried). The game's spots all have focus 5, so
-// the builds for other spots are made only when a draw first needs one: each
-// build the driver keeps costs it close to a megabyte.
-bool leanBuildTried[2][2][2];
+// the builds for other spots are made only when a draw first needs one, as are
+// the builds with the face terms, which only the garage uses: each build the
+// driver keeps costs it close to a megabyte.
+bool leanBuildTried[2][2][2][2];
+bool faceTermsWanted = false;
 int32_t fullLocations[LIGHT_UNIFORM_COUNT];
 
 void lookUp(unsigned int program, int32_t* locations) {
@@ -96,30 +99,32 @@ void send(int32_t location, const LightUniformSlot& slot, const Value& v) {
     }
 }
 
-std::string definesFor(int highlights, int reflection, int focusFive) {
+std::string definesFor(int faceTerms, int highlights, int reflection, int focusFive) {
     std::string defines = "#define LIGHT_UNIT_AXES 1\n";
+    if (faceTerms) defines += "#define LIGHT_VERTEX_TERMS 1\n";
     if (!highlights) defines += "#define LIGHT_HIGHLIGHTS 0\n";
     if (!reflection) defines += "#define LIGHT_REFLECTION 0\n";
     if (focusFive) defines += "#define LIGHT_FOCUS 5\n";
     return defines;
 }
 
-void buildFrom(const char* vertexText, const char* fragmentText, int highlights, int reflection, int focusFive) {
-    leanBuildTried[highlights][reflection][focusFive] = true;
+void buildFrom(const char* vertexText, const char* fragmentText, int faceTerms, int highlights, int reflection,
+               int focusFive) {
+    leanBuildTried[faceTerms][highlights][reflection][focusFive] = true;
     if (!vertexText || !fragmentText) return;
-    build(leanBuilds[highlights][reflection][focusFive], vertexText, fragmentText,
-          definesFor(highlights, reflection, focusFive).c_str());
+    build(leanBuilds[faceTerms][highlights][reflection][focusFive], vertexText, fragmentText,
+          definesFor(faceTerms, highlights, reflection, focusFive).c_str());
 }
 
-LeanBuild& leanBuildFor(int highlights, int reflection, int focusFive) {
-    if (!leanBuildTried[highlights][reflection][focusFive]) {
+LeanBuild& leanBuildFor(int faceTerms, int highlights, int reflection, int focusFive) {
+    if (!leanBuildTried[faceTerms][highlights][reflection][focusFive]) {
         char* vertexText = readShaderSource(VERTEX_FILE);
         char* fragmentText = readShaderSource(FRAGMENT_FILE);
-        buildFrom(vertexText, fragmentText, highlights, reflection, focusFive);
+        buildFrom(vertexText, fragmentText, faceTerms, highlights, reflection, focusFive);
         std::free(vertexText);
         std::free(fragmentText);
     }
-    return leanBuilds[highlights][reflection][focusFive];
+    return leanBuilds[faceTerms][highlights][reflection][focusFive];
 }
 
 }  // namespace
@@ -129,12 +134,16 @@ void buildLeanPrograms() {
     char* vertexText = readShaderSource(VERTEX_FILE);
     char* fragmentText = readShaderSource(FRAGMENT_FILE);
     depthProgram = buildProgramVariant(vertexText, DEPTH_ONLY_FRAGMENT, "");
+    for (int faceTerms = 0; faceTerms < 2; ++faceTerms)
+        for (int highlights = 0; highlights < 2; ++highlights)
+            for (int reflection = 0; reflection < 2; ++reflection)
+                for (int focusFive = 0; focusFive < 2; ++focusFive) {
+                    leanBuilds[faceTerms][highlights][reflection][focusFive] = LeanBuild{};
+                    leanBuildTried[faceTerms][highlights][reflection][focusFive] = false;
+                }
     for (int highlights = 0; highlights < 2; ++highlights)
-        for (int reflection = 0; reflection < 2; ++reflection) {
-            leanBuilds[highlights][reflection][0] = LeanBuild{};
-            leanBuildTried[highlights][reflection][0] = false;
-            buildFrom(vertexText, fragmentText, highlights, reflection, 1);
-        }
+        for (int reflection = 0; reflection < 2; ++reflection)
+            buildFrom(vertexText, fragmentText, 0, highlights, reflection, 1);
     std::free(vertexText);
     std::free(fragmentText);
     // The full program's locations were looked up at set-up; lightUniforms
@@ -154,8 +163,12 @@ bool beginLeanLightDraw() {
     const bool reflection = values[REF_INT].asFloat(0) != 0.0f;
     bool focusFive = true;
     for (int k = 0; k < SPOTS; ++k) focusFive = focusFive && values[FIRST_SPOT_FOCUS + k].words[0] == 5;
-    LeanBuild* lean = &leanBuildFor(highlights, reflection, focusFive);
-    if (!lean->program) lean = &leanBuildFor(highlights, reflection, 0);
+    // A driver that cannot pass all the face terms between its programs draws with the plain lean build.
+    const int faceTerms = faceTermsWanted ? 1 : 0;
+    LeanBuild* lean = &leanBuildFor(faceTerms, highlights, reflection, focusFive);
+    if (!lean->program) lean = &leanBuildFor(faceTerms, highlights, reflection, 0);
+    if (!lean->program && faceTerms) lean = &leanBuildFor(0, highlights, reflection, focusFive);
+    if (!lean->program) lean = &leanBuildFor(0, highlights, reflection, 0);
     if (!lean->program) return false;
     for (int k = 0; k < SPOTS; ++k) values[FIRST_SPOT_AXIS + k] = unitAxis(values[FIRST_SPOT_AXIS + k]);
 
@@ -171,3 +184,5 @@ bool beginLeanLightDraw() {
 }
 
 void endLeanLightDraw() { ext::glUseProgramObjectARB(lightProgram); }
+
+void setLeanFaceTerms(bool wanted) { faceTermsWanted = wanted; }

@@ -5,7 +5,11 @@
 // without the highlights (a material without shininess has none) and, for
 // RefInt 0, without the reflection. Every lean build, with the highlights or
 // without, takes the spot axes of unit length, and one form of each serves
-// four spots of focus 5. The game binds lightProgram as always;
+// four spots of focus 5. A scene of few faces that fill the screen can ask for
+// builds that take the terms of the lighting that are the same over a face, or
+// linear across it, from the vertex program: the rasteriser then fetches fewer
+// uniforms at every pixel, while its main thread does more for every face.
+// The game binds lightProgram as always;
 // a model drawn with it switches to the lean build its uniforms allow, with
 // their values copied over, and back.
 #pragma once
@@ -22,3 +26,7 @@ void buildLeanPrograms();
 // returns true; endLeanLightDraw then binds the Light program again.
 bool beginLeanLightDraw();
 void endLeanLightDraw();
+
+// Whether the lean builds taken from now on pass the face terms from the
+// vertex program (made when a draw first needs one); off at start.
+void setLeanFaceTerms(bool wanted);

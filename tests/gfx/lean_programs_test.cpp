@@ -1,5 +1,6 @@
 // The lean builds of the Light program draw what the full program draws,
-// including the builds for spots of another focus, made on first need.
+// including the builds for spots of another focus and those that take the
+// face terms from the vertex program, made on first need.
 #include "gfx/lean_programs.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,7 @@ protected:
         model->materials[0].texture = grey;
     }
     void TearDown() override {
+        setLeanFaceTerms(false);
         useProgram(0);
         drawShortcutsAllowed = true;
         model->materials[0].texture = 0;
@@ -54,9 +56,12 @@ protected:
     // The quad lit by one spot of the focus over its middle (the others parked
     // far below), drawn with the shortcuts or without; the program bound
     // during the draw comes back in drawnWith.
-    std::vector<uint8_t> drawLit(int focus, bool shortcuts, GLint& drawnWith) {
+    // A shiny material has white highlights of shininess 20.
+    std::vector<uint8_t> drawLit(int focus, bool shortcuts, GLint& drawnWith, bool faceTerms = false,
+                                 bool shiny = false) {
         ScopedWorkingDir cwd(shaderDir->path());
         drawShortcutsAllowed = shortcuts;
+        setLeanFaceTerms(faceTerms);
         useProgram(lightProgram);
         parkLightUniforms();
         const LightUniforms& u = lightUniforms;
@@ -64,6 +69,11 @@ protected:
         for (int k = 0; k < 4; ++k) ext::glUniform3fARB(u.lightOri[k], 0, 0, -3);
         ext::glUniform1iARB(u.lightFocus[0], focus);
         setPlainMaterialUniforms(0.1f);
+        if (shiny) {
+            const float ambient[4] = {0.1f, 0.1f, 0.1f, 1}, matAmbient[4] = {0.5f, 0.5f, 0.5f, 1};
+            const float white[4] = {1, 1, 1, 1}, black[4] = {0, 0, 0, 1};
+            setMaterialUniforms(ambient, matAmbient, white, white, black, 20.0f);
+        }
         glClear(GL_COLOR_BUFFER_BIT);
         glPushMatrix();
         glTranslatef(400, 300, 0);
@@ -76,6 +86,7 @@ protected:
         glPopMatrix();
         useProgram(0);
         drawShortcutsAllowed = true;
+        setLeanFaceTerms(false);
         return readFrame();
     }
     static int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
@@ -102,6 +113,27 @@ TEST_F(LeanPrograms, EveryFocusDrawsAsTheFullProgram) {
         EXPECT_LE(largestDifference(plain, shortcut), 1) << "focus " << focus;
         // The spot's pool shows in the middle and not at the corner.
         EXPECT_GT(readPixel(400, 300)[0], readPixel(310, 210)[0] + 20) << "focus " << focus;
+    }
+}
+
+TEST_F(LeanPrograms, TheFaceTermsFromTheVertexProgramDrawAsTheFullProgram) {
+    struct Case {
+        int focus;
+        bool shiny;
+    };
+    for (const Case c : {Case{5, false}, Case{5, true}, Case{3, true}, Case{0, false}}) {
+        GLint full = 0, perPixel = 0, perFace = 0;
+        const std::vector<uint8_t> plain = drawLit(c.focus, false, full, true, c.shiny);
+        const std::vector<uint8_t> pixelTerms = drawLit(c.focus, true, perPixel, false, c.shiny);
+        const std::vector<uint8_t> faceTerms = drawLit(c.focus, true, perFace, true, c.shiny);
+        const std::string name = "focus " + std::to_string(c.focus) + (c.shiny ? ", shiny" : "");
+        EXPECT_EQ(full, 0) << name << ": no lean draw without the shortcuts";
+        EXPECT_NE(perFace, 0) << name;
+        EXPECT_NE(GLuint(perFace), lightProgram) << name;
+        EXPECT_NE(perFace, perPixel) << name << ": its own build";
+        EXPECT_LE(largestDifference(plain, faceTerms), 1) << name;
+        EXPECT_LE(largestDifference(pixelTerms, faceTerms), 1) << name;
+        EXPECT_GT(readPixel(400, 300)[0], readPixel(310, 210)[0] + 20) << name;
     }
 }
 
