@@ -17,7 +17,8 @@
 // the light colours times the material's. The software rasteriser fetches a
 // uniform anew for every few pixels but interpolates a varying for a few
 // products; its main thread pays instead, for every face. So these forms are
-// for models of few faces that fill the screen (the garage), not the city.
+// for large faces that fill the screen (the garage, the city's roads and
+// walls), not for meshes of many small faces.
 
 #ifndef LIGHT_HIGHLIGHTS
 #define LIGHT_HIGHLIGHTS 1

@@ -8,6 +8,7 @@
 #include "frontend/menu_screens.h"
 #include "gfx/car_effects.h"
 #include "gfx/draw_shortcuts.h"
+#include "gfx/lean_programs.h"
 #include "gfx/lights.h"
 #include "gfx/model.h"
 #include "gfx/render_targets.h"
@@ -96,7 +97,14 @@ void runRaceFrame() {
     drawRaceCars();
     handToRasteriser();
     markFramePass("cars");
+    // The city's roads, pavements and walls are large faces that fill most of
+    // the screen: they take their lighting's face terms from the vertex
+    // program. Its kerbs, trees and lamps, small faces by the thousand, and
+    // the cars do not: their faces would cost the driver's main thread more
+    // than their pixels save.
+    setLeanFaceTerms(LeanFaceTerms::LargeFaces);
     drawCity();
+    setLeanFaceTerms(LeanFaceTerms::None);
     markFramePass("map");
 
     useProgram(0);

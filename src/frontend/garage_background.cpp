@@ -67,7 +67,7 @@ void drawGarageBackground() {
     glDisable(GL_FOG);
     // The garage's few large faces fill the screen: its lighting takes what is
     // the same over a face from the vertex program, unlike the city's.
-    setLeanFaceTerms(true);
+    setLeanFaceTerms(LeanFaceTerms::All);
     const bool windowLeftAsItWas = renderReflection(false);
     markFramePass("garage reflection");
     if (windowLeftAsItWas && garageClearsAfterReflection()) clearWindow(true);
@@ -86,7 +86,7 @@ void drawGarageBackground() {
     }
     drawGarageAndCar(tilt, turn);
     markFramePass("garage");
-    setLeanFaceTerms(false);
+    setLeanFaceTerms(LeanFaceTerms::None);
 
     useProgram(0);
     glColor4f(1, 1, 1, 1);

@@ -43,10 +43,10 @@ struct LeanBuild {
 LeanBuild leanBuilds[2][2][2][2];
 // Whether a build was made (or tried). The game's spots all have focus 5, so
 // the builds for other spots are made only when a draw first needs one, as are
-// the builds with the face terms, which only the garage uses: each build the
-// driver keeps costs it close to a megabyte.
+// the builds with the face terms, which the garage and the city's large faces
+// use: each build the driver keeps costs it close to a megabyte.
 bool leanBuildTried[2][2][2][2];
-bool faceTermsWanted = false;
+LeanFaceTerms faceTermsWanted = LeanFaceTerms::None;
 int32_t fullLocations[LIGHT_UNIFORM_COUNT];
 
 void lookUp(unsigned int program, int32_t* locations) {
@@ -152,37 +152,68 @@ void buildLeanPrograms() {
     std::memcpy(fullLocations, &lightUniforms, sizeof fullLocations);
 }
 
-bool beginLeanLightDraw() {
-    if (!drawShortcutsAllowed || !lightProgramBound() || !hasUniformReadBack()) return false;
-    Value values[LIGHT_UNIFORM_COUNT];
-    for (int k = 0; k < LIGHT_UNIFORM_COUNT; ++k) values[k] = read(k);
-    // Highlights show only with shininess and a specular colour.
-    const Value& specular = values[MAT_SPECULAR];
-    const bool specularColour = specular.asFloat(0) != 0.0f || specular.asFloat(1) != 0.0f || specular.asFloat(2) != 0.0f;
-    const bool highlights = values[SHININESS].asFloat(0) > 0.0f && specularColour;
-    const bool reflection = values[REF_INT].asFloat(0) != 0.0f;
-    bool focusFive = true;
-    for (int k = 0; k < SPOTS; ++k) focusFive = focusFive && values[FIRST_SPOT_FOCUS + k].words[0] == 5;
-    // A driver that cannot pass all the face terms between its programs draws with the plain lean build.
-    const int faceTerms = faceTermsWanted ? 1 : 0;
-    LeanBuild* lean = &leanBuildFor(faceTerms, highlights, reflection, focusFive);
-    if (!lean->program) lean = &leanBuildFor(faceTerms, highlights, reflection, 0);
-    if (!lean->program && faceTerms) lean = &leanBuildFor(0, highlights, reflection, focusFive);
-    if (!lean->program) lean = &leanBuildFor(0, highlights, reflection, 0);
-    if (!lean->program) return false;
-    for (int k = 0; k < SPOTS; ++k) values[FIRST_SPOT_AXIS + k] = unitAxis(values[FIRST_SPOT_AXIS + k]);
+namespace {
 
+// The lean draw under way: what its uniforms allow, their values, and whether
+// the build bound takes the face terms.
+struct LeanDraw {
+    bool active = false;
+    int highlights = 0, reflection = 0, focusFive = 0;
+    int faceTerms = 0;
+    Value values[LIGHT_UNIFORM_COUNT];
+};
+LeanDraw leanDraw;
+
+// Binds the build for the draw under way, with or without the face terms, and
+// sends it the values it does not hold yet. A driver that cannot pass all the
+// face terms between its programs draws with the plain lean build.
+bool bindLeanBuild(int faceTerms) {
+    const LeanDraw& d = leanDraw;
+    LeanBuild* lean = &leanBuildFor(faceTerms, d.highlights, d.reflection, d.focusFive);
+    if (!lean->program) lean = &leanBuildFor(faceTerms, d.highlights, d.reflection, 0);
+    if (!lean->program && faceTerms) lean = &leanBuildFor(0, d.highlights, d.reflection, d.focusFive);
+    if (!lean->program) lean = &leanBuildFor(0, d.highlights, d.reflection, 0);
+    if (!lean->program) return false;
     ext::glUseProgramObjectARB(lean->program);
     for (int k = 0; k < LIGHT_UNIFORM_COUNT; ++k) {
         if (lean->locations[k] < 0) continue;
-        if (lean->sentOnce && std::memcmp(&lean->sent[k], &values[k], sizeof(Value)) == 0) continue;
-        send(lean->locations[k], lightUniformSlots[k], values[k]);
-        lean->sent[k] = values[k];
+        if (lean->sentOnce && std::memcmp(&lean->sent[k], &d.values[k], sizeof(Value)) == 0) continue;
+        send(lean->locations[k], lightUniformSlots[k], d.values[k]);
+        lean->sent[k] = d.values[k];
     }
     lean->sentOnce = true;
+    leanDraw.faceTerms = faceTerms;
     return true;
 }
 
-void endLeanLightDraw() { ext::glUseProgramObjectARB(lightProgram); }
+}  // namespace
 
-void setLeanFaceTerms(bool wanted) { faceTermsWanted = wanted; }
+bool beginLeanLightDraw() {
+    leanDraw.active = false;
+    if (!drawShortcutsAllowed || !lightProgramBound() || !hasUniformReadBack()) return false;
+    LeanDraw& d = leanDraw;
+    for (int k = 0; k < LIGHT_UNIFORM_COUNT; ++k) d.values[k] = read(k);
+    // Highlights show only with shininess and a specular colour.
+    const Value& specular = d.values[MAT_SPECULAR];
+    const bool specularColour = specular.asFloat(0) != 0.0f || specular.asFloat(1) != 0.0f || specular.asFloat(2) != 0.0f;
+    d.highlights = d.values[SHININESS].asFloat(0) > 0.0f && specularColour;
+    d.reflection = d.values[REF_INT].asFloat(0) != 0.0f;
+    d.focusFive = 1;
+    for (int k = 0; k < SPOTS; ++k) d.focusFive = d.focusFive && d.values[FIRST_SPOT_FOCUS + k].words[0] == 5;
+    for (int k = 0; k < SPOTS; ++k) d.values[FIRST_SPOT_AXIS + k] = unitAxis(d.values[FIRST_SPOT_AXIS + k]);
+    d.active = bindLeanBuild(faceTermsWanted == LeanFaceTerms::All ? 1 : 0);
+    return d.active;
+}
+
+void leanFaceTermsForMesh(bool largeFaces) {
+    if (!leanDraw.active || faceTermsWanted != LeanFaceTerms::LargeFaces) return;
+    const int wanted = largeFaces ? 1 : 0;
+    if (wanted != leanDraw.faceTerms) bindLeanBuild(wanted);
+}
+
+void endLeanLightDraw() {
+    leanDraw.active = false;
+    ext::glUseProgramObjectARB(lightProgram);
+}
+
+void setLeanFaceTerms(LeanFaceTerms wanted) { faceTermsWanted = wanted; }

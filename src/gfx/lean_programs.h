@@ -5,9 +5,9 @@
 // without the highlights (a material without shininess has none) and, for
 // RefInt 0, without the reflection. Every lean build, with the highlights or
 // without, takes the spot axes of unit length, and one form of each serves
-// four spots of focus 5. A scene of few faces that fill the screen can ask for
-// builds that take the terms of the lighting that are the same over a face, or
-// linear across it, from the vertex program: the rasteriser then fetches fewer
+// four spots of focus 5. Large faces that fill the screen can ask for builds
+// that take the terms of the lighting that are the same over a face, or linear
+// across it, from the vertex program: the rasteriser then fetches fewer
 // uniforms at every pixel, while its main thread does more for every face.
 // The game binds lightProgram as always;
 // a model drawn with it switches to the lean build its uniforms allow, with
@@ -27,6 +27,12 @@ void buildLeanPrograms();
 bool beginLeanLightDraw();
 void endLeanLightDraw();
 
-// Whether the lean builds taken from now on pass the face terms from the
-// vertex program (made when a draw first needs one); off at start.
-void setLeanFaceTerms(bool wanted);
+// Which lean builds taken from now on pass the face terms from the vertex
+// program (made when a draw first needs one): none (at start), all, or those
+// of the meshes of large faces, which leanFaceTermsForMesh tells apart.
+enum class LeanFaceTerms { None, All, LargeFaces };
+void setLeanFaceTerms(LeanFaceTerms wanted);
+// Within a lean draw, before each mesh is drawn: whether its faces are large
+// ones (the model's own measure). Under LargeFaces it binds the build with or
+// without the face terms, with the same values; otherwise it does nothing.
+void leanFaceTermsForMesh(bool largeFaces);

@@ -11,6 +11,7 @@
 
 #include "gfx/closed_surface.h"
 #include "gfx/gl_ext.h"
+#include "gfx/lean_programs.h"
 #include "gfx/model.h"
 #include "gfx/vecmath.h"
 #include "gfx/word_hash.h"
@@ -81,6 +82,21 @@ void divideIntoParts(ModelBuffers& b, const std::vector<BoundingBox>& entryBoxes
     }
 }
 
+// A mesh whose faces are larger than this on average (square units of the
+// model) is one of large faces; the city's kerbs, trees and lamps are of a few
+// units or less, its roads, pavements and walls of fifty and more.
+constexpr double LARGE_FACE_AREA = 16.0;
+
+double triangleArea(const MeshModel& model, const Triangle& triangle) {
+    const float* a = model.vertices[triangle.vertexIndices[0]].position;
+    const float* b = model.vertices[triangle.vertexIndices[1]].position;
+    const float* c = model.vertices[triangle.vertexIndices[2]].position;
+    const double u[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
+    const double v[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
+    const double x = u[1] * v[2] - u[2] * v[1], y = u[2] * v[0] - u[0] * v[2], z = u[0] * v[1] - u[1] * v[0];
+    return 0.5 * std::sqrt(x * x + y * y + z * z);
+}
+
 }  // namespace
 
 ModelBuffers* makeModelBuffers(const MeshModel& model) {
@@ -96,8 +112,10 @@ ModelBuffers* makeModelBuffers(const MeshModel& model) {
     for (int32_t i = 0; i < model.meshCount; ++i) {
         const Mesh& mesh = model.meshes[i];
         uint32_t lowest = UINT32_MAX, highest = 0;
+        double area = 0;
         for (int32_t k = 0; k < mesh.triangleCount; ++k) {
             const Triangle& triangle = model.triangles[mesh.triangleIndices[k]];
+            area += triangleArea(model, triangle);
             BoundingBox box = emptyBox();
             for (int c = 0; c < 3; ++c) {
                 BufferedVertex v;
@@ -124,6 +142,7 @@ ModelBuffers* makeModelBuffers(const MeshModel& model) {
         b->meshFirst.push_back(int32_t(entryBoxes.size()));
         b->meshLowest.push_back(lowest == UINT32_MAX ? 0 : lowest);
         b->meshHighest.push_back(highest);
+        b->meshHasLargeFaces.push_back(mesh.triangleCount > 0 && area >= LARGE_FACE_AREA * mesh.triangleCount);
     }
     divideIntoParts(*b, entryBoxes);
     b->solids = findSolidPieces(model);
@@ -303,6 +322,7 @@ void drawModelBuffers(const MeshModel& model, ModelBuffers& b) {
         }
         const int32_t first = b.meshFirst[size_t(i)], end = b.meshFirst[size_t(i) + 1];
         if (!anyInView || first == end) continue;
+        leanFaceTermsForMesh(b.meshHasLargeFaces[size_t(i)]);
         const uint32_t* indices = b.corners.data() + 3 * size_t(first);
         size_t count = 3 * size_t(end - first);
         if (!allInView || (leaveOutBackFaces && b.meshHasSolid[size_t(i)])) {

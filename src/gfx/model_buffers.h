@@ -27,6 +27,7 @@ struct ModelBuffers {
     BoundingBox whole{};
     SolidPieces solids;                  // see closed_surface.h
     std::vector<uint8_t> meshHasSolid;   // whether some triangle of each mesh lies in a solid
+    std::vector<uint8_t> meshHasLargeFaces;   // whether each mesh's faces are large ones (lean_programs.h)
     bool hasLastCorner = false;          // what the last corner sent leaves current
     float lastNormal[3] = {0, 0, 0};
     float lastTexCoord[2] = {0, 0};

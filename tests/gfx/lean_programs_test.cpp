@@ -13,6 +13,7 @@
 #include "gfx/draw_shortcuts.h"
 #include "gfx/gl_ext.h"
 #include "gfx/model.h"
+#include "gfx/model_buffers.h"
 #include "gfx/shaders.h"
 #include "gl_test_support.h"
 #include "ms3d_builder.h"
@@ -46,7 +47,7 @@ protected:
         model->materials[0].texture = grey;
     }
     void TearDown() override {
-        setLeanFaceTerms(false);
+        setLeanFaceTerms(LeanFaceTerms::None);
         useProgram(0);
         drawShortcutsAllowed = true;
         model->materials[0].texture = 0;
@@ -57,8 +58,8 @@ protected:
     // far below), drawn with the shortcuts or without; the program bound
     // during the draw comes back in drawnWith.
     // A shiny material has white highlights of shininess 20.
-    std::vector<uint8_t> drawLit(int focus, bool shortcuts, GLint& drawnWith, bool faceTerms = false,
-                                 bool shiny = false) {
+    std::vector<uint8_t> drawLit(int focus, bool shortcuts, GLint& drawnWith,
+                                 LeanFaceTerms faceTerms = LeanFaceTerms::None, bool shiny = false) {
         ScopedWorkingDir cwd(shaderDir->path());
         drawShortcutsAllowed = shortcuts;
         setLeanFaceTerms(faceTerms);
@@ -86,7 +87,7 @@ protected:
         glPopMatrix();
         useProgram(0);
         drawShortcutsAllowed = true;
-        setLeanFaceTerms(false);
+        setLeanFaceTerms(LeanFaceTerms::None);
         return readFrame();
     }
     static int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
@@ -123,9 +124,9 @@ TEST_F(LeanPrograms, TheFaceTermsFromTheVertexProgramDrawAsTheFullProgram) {
     };
     for (const Case c : {Case{5, false}, Case{5, true}, Case{3, true}, Case{0, false}}) {
         GLint full = 0, perPixel = 0, perFace = 0;
-        const std::vector<uint8_t> plain = drawLit(c.focus, false, full, true, c.shiny);
-        const std::vector<uint8_t> pixelTerms = drawLit(c.focus, true, perPixel, false, c.shiny);
-        const std::vector<uint8_t> faceTerms = drawLit(c.focus, true, perFace, true, c.shiny);
+        const std::vector<uint8_t> plain = drawLit(c.focus, false, full, LeanFaceTerms::All, c.shiny);
+        const std::vector<uint8_t> pixelTerms = drawLit(c.focus, true, perPixel, LeanFaceTerms::None, c.shiny);
+        const std::vector<uint8_t> faceTerms = drawLit(c.focus, true, perFace, LeanFaceTerms::All, c.shiny);
         const std::string name = "focus " + std::to_string(c.focus) + (c.shiny ? ", shiny" : "");
         EXPECT_EQ(full, 0) << name << ": no lean draw without the shortcuts";
         EXPECT_NE(perFace, 0) << name;
@@ -135,6 +136,70 @@ TEST_F(LeanPrograms, TheFaceTermsFromTheVertexProgramDrawAsTheFullProgram) {
         EXPECT_LE(largestDifference(pixelTerms, faceTerms), 1) << name;
         EXPECT_GT(readPixel(400, 300)[0], readPixel(310, 210)[0] + 20) << name;
     }
+}
+
+// A lean draw's build now, with the Light program's present uniforms.
+GLint programOfLeanDraw(LeanFaceTerms faceTerms, std::initializer_list<bool> meshes = {}) {
+    setLeanFaceTerms(faceTerms);
+    GLint program = 0;
+    if (beginLeanLightDraw()) {
+        for (bool largeFaces : meshes) leanFaceTermsForMesh(largeFaces);
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        endLeanLightDraw();
+    }
+    setLeanFaceTerms(LeanFaceTerms::None);
+    return program;
+}
+
+TEST_F(LeanPrograms, UnderLargeFacesEachMeshTakesTheBuildOfItsFaces) {
+    // A large quad, and beside it a mesh of small faces.
+    Ms3dBuilder two = Ms3dBuilder::quad(100.0f);
+    const uint16_t base = uint16_t(two.vertices.size());
+    const Ms3dBuilder little = Ms3dBuilder::quad(1.0f);
+    for (const Ms3dBuilder::V& v : little.vertices) two.vertices.push_back({v.x + 150, v.y, v.z});
+    for (int k = 0; k < 2; ++k) {
+        Ms3dBuilder::T t = two.triangles[size_t(k)];
+        for (uint16_t& corner : t.v) corner = uint16_t(corner + base);
+        two.triangles.push_back(t);
+    }
+    Ms3dBuilder::G small;
+    small.triangles = {2, 3};
+    small.material = 0;
+    two.groups.push_back(small);
+    const std::vector<uint8_t> bytes = two.bytes();
+    model->materials[0].texture = 0;   // the model would delete it
+    ASSERT_TRUE(model->loadFromMemory(bytes.data(), bytes.size()));
+    model->materials[0].texture = grey;
+    ModelBuffers* buffers = makeModelBuffers(*model);
+    ASSERT_NE(buffers, nullptr);
+    EXPECT_EQ(buffers->meshHasLargeFaces, (std::vector<uint8_t>{1, 0}));
+    freeModelBuffers(buffers);
+
+    {
+        ScopedWorkingDir cwd(shaderDir->path());
+        useProgram(lightProgram);
+        parkLightUniforms();
+        setPlainMaterialUniforms(0.1f);
+        const GLint perFace = programOfLeanDraw(LeanFaceTerms::All);
+        const GLint perPixel = programOfLeanDraw(LeanFaceTerms::None);
+        ASSERT_NE(perFace, 0);
+        ASSERT_NE(perPixel, 0);
+        ASSERT_NE(perFace, perPixel);
+        EXPECT_EQ(programOfLeanDraw(LeanFaceTerms::LargeFaces), perPixel);
+        EXPECT_EQ(programOfLeanDraw(LeanFaceTerms::LargeFaces, {true}), perFace);
+        EXPECT_EQ(programOfLeanDraw(LeanFaceTerms::LargeFaces, {true, false}), perPixel);
+        EXPECT_EQ(programOfLeanDraw(LeanFaceTerms::None, {true}), perPixel);
+        EXPECT_EQ(programOfLeanDraw(LeanFaceTerms::All, {false}), perFace);
+        useProgram(0);
+    }
+
+    // Drawn so, both meshes look as the full program draws them.
+    GLint full = 0, lean = 0;
+    const std::vector<uint8_t> plain = drawLit(5, false, full);
+    const std::vector<uint8_t> mixed = drawLit(5, true, lean, LeanFaceTerms::LargeFaces);
+    EXPECT_LE(largestDifference(plain, mixed), 1);
+    EXPECT_GT(readPixel(400, 300)[0], readPixel(310, 210)[0] + 20);
+    EXPECT_GT(readPixel(550, 300)[0], 0) << "the small mesh is drawn";
 }
 
 }  // namespace
