@@ -123,6 +123,11 @@ float focusFactor(float cone, int focus) {
 #endif
 }
 
+// A spot's strength at distance d, for the cosine between its axis and the way from it.
+float coneStrength(float cone, int focus, float d) {
+    return STREET_LIGHT_INTENSITY * focusFactor(cone, focus) * falloff(d);
+}
+
 float spotStrength(vec3 direction, int focus, vec3 l, float d) {
 #if LIGHT_UNIT_AXES
     vec3 axis = direction;
@@ -130,19 +135,21 @@ float spotStrength(vec3 direction, int focus, vec3 l, float d) {
     float axisLength = length(direction);
     vec3 axis = axisLength > 0.0 ? direction / axisLength : vec3(0.0, -1.0, 0.0);
 #endif
-    float cone = max(dot(-l, axis), 0.0);
-    return STREET_LIGHT_INTENSITY * focusFactor(cone, focus) * falloff(d);
+    return coneStrength(max(dot(-l, axis), 0.0), focus, d);
+}
+
+// What a spot gives a point, less the light's colour. The lamp's own glass,
+// right at the light, shines in the light's colour whichever way it faces.
+float spotShare(vec3 n, vec3 l, float d, float strength) {
+    float lambert = max(dot(n, l), 0.0);
+    float glass = 1.0 - smoothstep(LAMP_GLASS_RADIUS * 0.5, LAMP_GLASS_RADIUS, d);
+    return lambert * strength + STREET_LIGHT_INTENSITY * glass;
 }
 
 vec3 spotLight(vec4 position, vec3 direction, int focus, vec4 color, vec3 n) {
     float d;
     vec3 l = toSpotLight(position, d);
-    float lambert = max(dot(n, l), 0.0);
-    float strength = spotStrength(direction, focus, l, d);
-    // The lamp's own glass, right at the light, shines in the light's colour
-    // whichever way it faces.
-    float glass = 1.0 - smoothstep(LAMP_GLASS_RADIUS * 0.5, LAMP_GLASS_RADIUS, d);
-    return color.rgb * (lambert * strength + STREET_LIGHT_INTENSITY * glass);
+    return color.rgb * spotShare(n, l, d, spotStrength(direction, focus, l, d));
 }
 
 vec3 fillLight(vec4 position, vec4 color, vec3 n) {
@@ -179,14 +186,7 @@ void spotTerms(vec3 toSpot, float alongAxis, int focus, out vec3 l, out float d,
     d = length(toSpot);
     float reach = max(d, 0.0001);
     l = toSpot / reach;
-    float cone = max(-alongAxis / reach, 0.0);
-    strength = STREET_LIGHT_INTENSITY * focusFactor(cone, focus) * falloff(d);
-}
-
-// What spotLight gives, less the light's colour.
-float spotShare(vec3 n, vec3 l, float d, float strength) {
-    float glass = 1.0 - smoothstep(LAMP_GLASS_RADIUS * 0.5, LAMP_GLASS_RADIUS, d);
-    return max(dot(n, l), 0.0) * strength + STREET_LIGHT_INTENSITY * glass;
+    strength = coneStrength(max(-alongAxis / reach, 0.0), focus, d);
 }
 
 void main() {

@@ -65,8 +65,9 @@ void drawGarageBackground() {
 
     glDisable(GL_LIGHTING);
     glDisable(GL_FOG);
-    // The garage's few large faces fill the screen: its lighting takes what is
-    // the same over a face from the vertex program, unlike the city's.
+    // The garage and the car in it fill the screen: their lighting takes what
+    // is the same over a face from the vertex program. The car too, though its
+    // faces are small in its own space: on screen they are large ones.
     setLeanFaceTerms(LeanFaceTerms::All);
     const bool windowLeftAsItWas = renderReflection(false);
     markFramePass("garage reflection");

@@ -166,13 +166,13 @@ LeanDraw leanDraw;
 
 // Binds the build for the draw under way, with or without the face terms, and
 // sends it the values it does not hold yet. A driver that cannot pass all the
-// face terms between its programs draws with the plain lean build.
+// face terms between its programs draws with the plain lean build, and one
+// that cannot build a form for four spots of focus 5 with the general form.
 bool bindLeanBuild(int faceTerms) {
     const LeanDraw& d = leanDraw;
     LeanBuild* lean = &leanBuildFor(faceTerms, d.highlights, d.reflection, d.focusFive);
-    if (!lean->program) lean = &leanBuildFor(faceTerms, d.highlights, d.reflection, 0);
     if (!lean->program && faceTerms) lean = &leanBuildFor(0, d.highlights, d.reflection, d.focusFive);
-    if (!lean->program) lean = &leanBuildFor(0, d.highlights, d.reflection, 0);
+    if (!lean->program && d.focusFive) lean = &leanBuildFor(0, d.highlights, d.reflection, 0);
     if (!lean->program) return false;
     ext::glUseProgramObjectARB(lean->program);
     for (int k = 0; k < LIGHT_UNIFORM_COUNT; ++k) {

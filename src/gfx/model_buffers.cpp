@@ -88,13 +88,12 @@ void divideIntoParts(ModelBuffers& b, const std::vector<BoundingBox>& entryBoxes
 constexpr double LARGE_FACE_AREA = 16.0;
 
 double triangleArea(const MeshModel& model, const Triangle& triangle) {
-    const float* a = model.vertices[triangle.vertexIndices[0]].position;
-    const float* b = model.vertices[triangle.vertexIndices[1]].position;
-    const float* c = model.vertices[triangle.vertexIndices[2]].position;
-    const double u[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
-    const double v[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
-    const double x = u[1] * v[2] - u[2] * v[1], y = u[2] * v[0] - u[0] * v[2], z = u[0] * v[1] - u[1] * v[0];
-    return 0.5 * std::sqrt(x * x + y * y + z * z);
+    auto corner = [&](int c) {
+        const float* p = model.vertices[triangle.vertexIndices[c]].position;
+        return DoubleVector3{p[0], p[1], p[2]};
+    };
+    const DoubleVector3 n = crossD(differenceD(corner(1), corner(0)), differenceD(corner(2), corner(0)));
+    return 0.5 * lengthD(n.x, n.y, n.z);
 }
 
 }  // namespace
