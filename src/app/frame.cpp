@@ -134,12 +134,15 @@ void runRaceFrame() {
     glEnable(GL_FOG);
     copyScreenAndRunGlowPasses();
     markFramePass("screen copy and post passes");
+    const bool fogOff = overlaysWithoutFog();
+    if (fogOff) glDisable(GL_FOG);
     drawRaceHud();
     markFramePass("hud");
 
     if (timeFactor < 6.5f) stepRace();
     if ((countdownActive || (raceTimer > 0.0f && raceTimer < 10.0f)) && !raceFinished) drawCountdown();
     if (raceFinished) showRaceResults();
+    if (fogOff) glEnable(GL_FOG);
     markFramePass("race step, countdown and results");
 }
 

@@ -22,6 +22,8 @@ bool raceReflectionDrawnAhead() { return drawShortcutsAllowed; }
 
 bool garageClearsAfterReflection() { return drawShortcutsAllowed; }
 
+bool overlaysWithoutFog() { return drawShortcutsAllowed; }
+
 void handToRasteriser() {
     if (drawShortcutsAllowed) glFlush();
 }

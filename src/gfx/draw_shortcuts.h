@@ -35,6 +35,12 @@ bool raceReflectionDrawnAhead();
 // joins the garage's drawing, and the driver need not finish a clear alone.
 bool garageClearsAfterReflection();
 
+// The race's overlays (the HUD, the countdown and the results) drawn with the
+// fog off. They lie flat at eye depth 0 in their pixel projection, where the
+// fog's factor is 1 and leaves every colour as it was; the rasteriser would
+// still work the fog out at each of their pixels.
+bool overlaysWithoutFog();
+
 // Hands what is drawn so far to the rasteriser, which would otherwise start on
 // it only when the frame first needs its pixels; this thread goes on with the
 // rest of the frame meanwhile.
