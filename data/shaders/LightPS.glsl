@@ -109,10 +109,14 @@ const float CONE_SHARPNESS = 0.7;
 const float STREET_LIGHT_INTENSITY = 1.5;
 const float LAMP_GLASS_RADIUS = 1.0;
 
-vec3 toSpotLight(vec4 position, out float d) {
-    vec3 toLight = position.xyz - objectPosition;
+// The unit direction along toLight, and its length in d.
+vec3 directionOf(vec3 toLight, out float d) {
     d = length(toLight);
     return toLight / max(d, 0.0001);
+}
+
+vec3 toSpotLight(vec4 position, out float d) {
+    return directionOf(position.xyz - objectPosition, d);
 }
 
 float focusFactor(float cone, int focus) {
@@ -183,10 +187,8 @@ vec3 highlights(vec3 n, vec3 v) {
 // A spot from its interpolated terms: the direction to it, its distance and
 // its strength, as toSpotLight and spotStrength make them.
 void spotTerms(vec3 toSpot, float alongAxis, int focus, out vec3 l, out float d, out float strength) {
-    d = length(toSpot);
-    float reach = max(d, 0.0001);
-    l = toSpot / reach;
-    strength = coneStrength(max(-alongAxis / reach, 0.0), focus, d);
+    l = directionOf(toSpot, d);
+    strength = coneStrength(max(-alongAxis / max(d, 0.0001), 0.0), focus, d);
 }
 
 void main() {
