@@ -24,6 +24,8 @@ bool garageClearsAfterReflection() { return drawShortcutsAllowed; }
 
 bool overlaysWithoutFog() { return drawShortcutsAllowed; }
 
+bool textInOneDraw() { return drawShortcutsAllowed; }
+
 void handToRasteriser() {
     if (drawShortcutsAllowed) glFlush();
 }

@@ -41,6 +41,11 @@ bool garageClearsAfterReflection();
 // still work the fog out at each of their pixels.
 bool overlaysWithoutFog();
 
+// A printed text drawn as one list of quads, rather than one display list
+// per glyph with a move of the pen between: the driver sets up each draw on
+// this thread, which the rasteriser's threads then wait for.
+bool textInOneDraw();
+
 // Hands what is drawn so far to the rasteriser, which would otherwise start on
 // it only when the frame first needs its pixels; this thread goes on with the
 // rest of the frame meanwhile.

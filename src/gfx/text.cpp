@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "gfx/draw_shortcuts.h"
 #include "gfx/texture.h"
 
 int textColor = 0;
@@ -69,6 +70,31 @@ int printableGlyphs(const char* text, char* out, int outSize) {
     return count;
 }
 
+// The glyphs' quads in one draw, each where its list would put it: the lists
+// move the pen one advance each, so glyph k stands k advances along. The same
+// texture coordinates as buildFont's, worked out the same way.
+void drawGlyphQuads(const FontMetrics& font, int glyphSet, const char* glyphs, int count) {
+    const float cell = 1.0f / 16.0f;
+    glBegin(GL_QUADS);
+    for (int k = 0; k < count; ++k) {
+        const int i = 128 * glyphSet + glyphs[k] - FIRST_PRINTABLE;
+        const float left = float(i % 16) / 16.0f;
+        const float right = left + cell;
+        const float top = 1.0f - float(i / 16) / 16.0f;
+        const float bottom = top - cell;
+        const float x = float(k) * font.advance;
+        glTexCoord2f(left, bottom);
+        glVertex2f(x, 0);
+        glTexCoord2f(right, bottom);
+        glVertex2f(x + font.quadWidth, 0);
+        glTexCoord2f(right, top);
+        glVertex2f(x + font.quadWidth, font.quadHeight);
+        glTexCoord2f(left, top);
+        glVertex2f(x, font.quadHeight);
+    }
+    glEnd();
+}
+
 void printWith(uint32_t fontBase, const FontMetrics& font, int x, int y, int glyphSet, const char* format,
                va_list arguments) {
     char text[TEXT_BUFFER_SIZE];
@@ -100,7 +126,13 @@ void printWith(uint32_t fontBase, const FontMetrics& font, int x, int y, int gly
     }
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindTexture(GL_TEXTURE_2D, tgaTextures[1].name);
-    if (count > 0) glCallLists(count, GL_UNSIGNED_BYTE, glyphs);
+
+    // A font never built has no lists: the calls would draw nothing, and so does the shortcut.
+    if (count > 0 && textInOneDraw()) {
+        if (fontBase != 0) drawGlyphQuads(font, glyphSet, glyphs, count);
+    } else if (count > 0) {
+        glCallLists(count, GL_UNSIGNED_BYTE, glyphs);
+    }
 
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "gfx/draw_shortcuts.h"
 #include "gfx/text.h"
 #include "gfx/texture.h"
 #include "gl_test_support.h"
@@ -170,6 +171,47 @@ TEST_F(TextPrinter, StateLeftBehind) {
             EXPECT_FLOAT_EQ(color[3], 0.5f);
         }
     }
+}
+
+// Printed as one draw, the glyphs land where their lists put them, overlaps
+// blended in the same order, in both sets, both sizes and every colour rule;
+// and with no font built, both ways draw nothing.
+TEST_F(TextPrinter, OneDrawPrintsWhatTheGlyphListsPrint) {
+    auto printAll = [] {
+        glClearColor(0.3f, 0.2f, 0.1f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0, 0, 0, 0);
+        textAlpha = 0.6f;
+        for (int colour = 0; colour < 4; ++colour) {
+            textColor = colour;
+            glColor4f(0.1f, 0.9f, 0.5f, 0.7f);
+            printSmall(13 + 3 * colour, 37 + 61 * colour, colour % 2, "Ag~ %d:%s", 90 + colour, "}{|0Wq");
+            printLarge(301 - colour, 29 + 57 * colour, 1 - colour % 2, "Zx@ %c!", 'a' + colour);
+        }
+        printSmall(-35, 590, 1, "cut at the edges of the screen");
+        textAlpha = 1.0f;
+        textColor = 0;
+        return readFrame();
+    };
+    drawShortcutsAllowed = false;
+    const std::vector<uint8_t> lists = printAll();
+    drawShortcutsAllowed = true;
+    const std::vector<uint8_t> oneDraw = printAll();
+    ASSERT_EQ(lists.size(), oneDraw.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < lists.size(); ++i) differing += lists[i] != oneDraw[i];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_NE(readPixel(22, 45), (std::array<int, 3>{77, 51, 26})) << "the text shows";
+
+    deleteSmallFont();
+    for (bool shortcuts : {false, true}) {
+        drawShortcutsAllowed = shortcuts;
+        glClear(GL_COLOR_BUFFER_BIT);
+        printSmall(100, 103, 1, "A");
+        EXPECT_EQ(readPixel(109, 110), (std::array<int, 3>{0, 0, 0})) << "shortcuts " << shortcuts;
+    }
+    drawShortcutsAllowed = true;
+    buildSmallFont();
 }
 
 TEST_F(TextPrinter, NullFormatChangesNothing) {
