@@ -28,25 +28,30 @@ struct FontMetrics {
 constexpr FontMetrics SMALL_FONT = {19, 20, 10, -3};
 constexpr FontMetrics LARGE_FONT = {25, 27, 13, 0};
 
+// Glyph i's quad with its cell of the 16 x 16 font image, x units along from the pen.
+void glyphQuad(const FontMetrics& font, int i, float x) {
+    const float cell = 1.0f / 16.0f;
+    const float left = float(i % 16) / 16.0f;
+    const float right = left + cell;
+    const float top = 1.0f - float(i / 16) / 16.0f;
+    const float bottom = top - cell;
+    glTexCoord2f(left, bottom);
+    glVertex2f(x, 0);
+    glTexCoord2f(right, bottom);
+    glVertex2f(x + font.quadWidth, 0);
+    glTexCoord2f(right, top);
+    glVertex2f(x + font.quadWidth, font.quadHeight);
+    glTexCoord2f(left, top);
+    glVertex2f(x, font.quadHeight);
+}
+
 uint32_t buildFont(const FontMetrics& font) {
     uint32_t base = glGenLists(GLYPHS);
     glBindTexture(GL_TEXTURE_2D, titleTextures[2]);
-    const float cell = 1.0f / 16.0f;
     for (int i = 0; i < GLYPHS; ++i) {
-        float left = float(i % 16) / 16.0f;
-        float right = left + cell;
-        float top = 1.0f - float(i / 16) / 16.0f;
-        float bottom = top - cell;
         glNewList(base + i, GL_COMPILE);
         glBegin(GL_QUADS);
-        glTexCoord2f(left, bottom);
-        glVertex2f(0, 0);
-        glTexCoord2f(right, bottom);
-        glVertex2f(font.quadWidth, 0);
-        glTexCoord2f(right, top);
-        glVertex2f(font.quadWidth, font.quadHeight);
-        glTexCoord2f(left, top);
-        glVertex2f(0, font.quadHeight);
+        glyphQuad(font, i, 0.0f);
         glEnd();
         glTranslatef(font.advance, 0, 0);
         glEndList();
@@ -71,27 +76,11 @@ int printableGlyphs(const char* text, char* out, int outSize) {
 }
 
 // The glyphs' quads in one draw, each where its list would put it: the lists
-// move the pen one advance each, so glyph k stands k advances along. The same
-// texture coordinates as buildFont's, worked out the same way.
+// move the pen one advance each, so glyph k stands k advances along.
 void drawGlyphQuads(const FontMetrics& font, int glyphSet, const char* glyphs, int count) {
-    const float cell = 1.0f / 16.0f;
     glBegin(GL_QUADS);
-    for (int k = 0; k < count; ++k) {
-        const int i = 128 * glyphSet + glyphs[k] - FIRST_PRINTABLE;
-        const float left = float(i % 16) / 16.0f;
-        const float right = left + cell;
-        const float top = 1.0f - float(i / 16) / 16.0f;
-        const float bottom = top - cell;
-        const float x = float(k) * font.advance;
-        glTexCoord2f(left, bottom);
-        glVertex2f(x, 0);
-        glTexCoord2f(right, bottom);
-        glVertex2f(x + font.quadWidth, 0);
-        glTexCoord2f(right, top);
-        glVertex2f(x + font.quadWidth, font.quadHeight);
-        glTexCoord2f(left, top);
-        glVertex2f(x, font.quadHeight);
-    }
+    for (int k = 0; k < count; ++k)
+        glyphQuad(font, 128 * glyphSet + glyphs[k] - FIRST_PRINTABLE, float(k) * font.advance);
     glEnd();
 }
 
@@ -127,11 +116,11 @@ void printWith(uint32_t fontBase, const FontMetrics& font, int x, int y, int gly
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindTexture(GL_TEXTURE_2D, tgaTextures[1].name);
 
-    // A font never built has no lists: the calls would draw nothing, and so does the shortcut.
-    if (count > 0 && textInOneDraw()) {
-        if (fontBase != 0) drawGlyphQuads(font, glyphSet, glyphs, count);
-    } else if (count > 0) {
-        glCallLists(count, GL_UNSIGNED_BYTE, glyphs);
+    // A font never built (or deleted) has no lists of its own: from base 0 the
+    // calls would reach the other font's lists and print its glyphs.
+    if (count > 0 && fontBase != 0) {
+        if (textInOneDraw()) drawGlyphQuads(font, glyphSet, glyphs, count);
+        else glCallLists(count, GL_UNSIGNED_BYTE, glyphs);
     }
 
     glEnable(GL_DEPTH_TEST);

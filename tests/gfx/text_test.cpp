@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <string>
 
 #include "gfx/draw_shortcuts.h"
@@ -175,7 +176,8 @@ TEST_F(TextPrinter, StateLeftBehind) {
 
 // Printed as one draw, the glyphs land where their lists put them, overlaps
 // blended in the same order, in both sets, both sizes and every colour rule;
-// and with no font built, both ways draw nothing.
+// and with a font deleted, both ways print nothing with it, where the calls
+// from list base 0 would print glyphs of the other font.
 TEST_F(TextPrinter, OneDrawPrintsWhatTheGlyphListsPrint) {
     auto printAll = [] {
         glClearColor(0.3f, 0.2f, 0.1f, 1.0f);
@@ -203,15 +205,16 @@ TEST_F(TextPrinter, OneDrawPrintsWhatTheGlyphListsPrint) {
     EXPECT_EQ(differing, 0u);
     EXPECT_NE(readPixel(22, 45), (std::array<int, 3>{77, 51, 26})) << "the text shows";
 
-    deleteSmallFont();
+    deleteLargeFont();
     for (bool shortcuts : {false, true}) {
         drawShortcutsAllowed = shortcuts;
         glClear(GL_COLOR_BUFFER_BIT);
-        printSmall(100, 103, 1, "A");
-        EXPECT_EQ(readPixel(109, 110), (std::array<int, 3>{0, 0, 0})) << "shortcuts " << shortcuts;
+        printLarge(100, 100, 1, "AAAA");
+        const std::vector<uint8_t> frame = readFrame();
+        EXPECT_EQ(std::count(frame.begin(), frame.end(), 0), std::ptrdiff_t(frame.size())) << "shortcuts " << shortcuts;
     }
     drawShortcutsAllowed = true;
-    buildSmallFont();
+    buildLargeFont();
 }
 
 TEST_F(TextPrinter, NullFormatChangesNothing) {
