@@ -40,6 +40,17 @@ DoubleVector3 pointD(const float* p, float floor = 0.0f) {
     return {double(p[0]), double(p[1]) - double(floor), double(p[2])};
 }
 
+// Whether the triangle lies in one face of the box, its front toward the box's outside.
+bool liesInAFaceOfTheBox(const std::array<const float*, 3>& p, const DoubleVector3& normal, const BoundingBox& box) {
+    const double n[3] = {normal.x, normal.y, normal.z};
+    for (int a = 0; a < 3; ++a) {
+        const bool onHigh = p[0][a] == box.high[a] && p[1][a] == box.high[a] && p[2][a] == box.high[a];
+        const bool onLow = p[0][a] == box.low[a] && p[1][a] == box.low[a] && p[2][a] == box.low[a];
+        if ((onHigh && n[a] > 0) || (onLow && n[a] < 0)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 SolidPieces findSolidPieces(const MeshModel& model) {
@@ -117,7 +128,7 @@ SolidPieces findSolidPieces(const MeshModel& model) {
         const PieceTally& piece = tallies[root];
         if (!piece.solid || !(piece.sixVolume > 0.0)) continue;
         solidOfRoot[root] = int32_t(out.pieces.size());
-        out.pieces.push_back({piece.box, piece.open ? piece.box.low[1] : -INFINITY});
+        out.pieces.push_back({piece.box, piece.open ? piece.box.low[1] : -INFINITY, true});
     }
 
     out.pieceOf.assign(count, -1);
@@ -129,6 +140,8 @@ SolidPieces findSolidPieces(const MeshModel& model) {
         const DoubleVector3 a = pointD(points[i][0]);
         const DoubleVector3 n = crossD(differenceD(pointD(points[i][1]), a), differenceD(pointD(points[i][2]), a));
         out.planes[i] = {float(n.x), float(n.y), float(n.z), float(-dotD(n, a))};
+        SolidPiece& piece = out.pieces[size_t(solid)];
+        if (piece.fillsBox) piece.fillsBox = liesInAFaceOfTheBox(points[i], n, piece.box);
     }
     return out;
 }

@@ -24,6 +24,10 @@ class MeshModel;
 struct SolidPiece {
     BoundingBox box;
     float base;   // the height of its opening; -infinity where it has none
+    // Whether every one of its faces lies in a face of its box, facing out of
+    // it: a closed surface within the box's surface is all of it (but for an
+    // opening at the base), so the piece is the box itself.
+    bool fillsBox;
 };
 
 struct SolidPieces {

@@ -7,8 +7,11 @@
 #include "gfx/shaders.h"
 
 bool drawShortcutsAllowed = true;
+bool hiddenPartsAllowed = true;
 
 bool bufferedGeometry() { return drawShortcutsAllowed && hasBufferObjects(); }
+
+bool hiddenPartsLeftOut() { return drawShortcutsAllowed && hiddenPartsAllowed; }
 
 bool depthPrePass() { return drawShortcutsAllowed && depthProgram != 0; }
 

@@ -1,18 +1,24 @@
 // The frame's shortcuts: ways of drawing the same picture for less work on a
 // software rasteriser. Static geometry kept in buffer objects with the parts
-// outside the view left out, a depth-only pass before the lit models so each
-// pixel is lit once, the glow passes drawn off screen so that the back buffer
-// still holds the scene, the reflection drawn straight into its texture, and
-// work ordered so that the driver seldom waits for its rasteriser. They are
-// used where the driver offers what they need; switched off, every frame takes
-// the plain path, which the picture test compares them against.
+// outside the view, or hidden behind the city's blocks, left out, a depth-only
+// pass before the lit models so each pixel is lit once, the glow passes drawn
+// off screen so that the back buffer still holds the scene, the reflection
+// drawn straight into its texture, and work ordered so that the driver seldom
+// waits for its rasteriser. They are used where the driver offers what they
+// need; switched off, every frame takes the plain path, which the picture test
+// compares them against.
 #pragma once
 
 // True unless a test switches the shortcuts off.
 extern bool drawShortcutsAllowed;
+// True unless a test switches off the hidden parts alone, to compare the
+// pictures with and without them pixel for pixel.
+extern bool hiddenPartsAllowed;
 
 // Static geometry in buffer objects, with view culling.
 bool bufferedGeometry();
+// Parts of a large model left out where its box-shaped solids hide them.
+bool hiddenPartsLeftOut();
 // The depth-only pass before the lit models.
 bool depthPrePass();
 // Passes drawn into frame buffers of their own rather than copied out of the back buffer.

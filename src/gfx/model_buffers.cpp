@@ -10,7 +10,9 @@
 #include <unordered_map>
 
 #include "gfx/closed_surface.h"
+#include "gfx/draw_shortcuts.h"
 #include "gfx/gl_ext.h"
+#include "gfx/hidden_parts.h"
 #include "gfx/lean_programs.h"
 #include "gfx/model.h"
 #include "gfx/vecmath.h"
@@ -145,6 +147,8 @@ ModelBuffers* makeModelBuffers(const MeshModel& model) {
     }
     divideIntoParts(*b, entryBoxes);
     b->solids = findSolidPieces(model);
+    b->hasBoxSolids = std::any_of(b->solids.pieces.begin(), b->solids.pieces.end(),
+                                  [](const SolidPiece& piece) { return piece.fillsBox; });
     for (size_t i = 0; i + 1 < b->meshFirst.size(); ++i) {
         const auto first = b->solids.pieceOf.begin();
         b->meshHasSolid.push_back(b->solids.pieces.empty() ? 0 : std::any_of(first + b->meshFirst[i], first + b->meshFirst[i + 1],
@@ -183,6 +187,7 @@ ViewPlanes currentViewPlanes() {
             clip[r][c] = sum;
         }
     ViewPlanes view;
+    std::memcpy(view.clip, clip, sizeof clip);
     for (int axis = 0; axis < 3; ++axis)
         for (int side = 0; side < 2; ++side) {
             double* plane = view.plane[axis * 2 + side];
@@ -289,13 +294,25 @@ void drawModelBuffers(const MeshModel& model, ModelBuffers& b) {
     // Solids leave out the triangles that face away from the eye, one by one.
     bool leaveOutBackFaces = false;
     const SolidPieces& solids = b.solids;
-    if (anyInView && !solids.pieces.empty() && view.hasEye) {
+    const bool solidsMatter = anyInView && !solids.pieces.empty() && view.hasEye;
+    const bool nearestOnly = solidsMatter && onlyNearestSurfaceShows();
+    if (solidsMatter) {
         b.solidShowsFrontOnly.assign(solids.pieces.size(), 0);
         for (size_t p = 0; p < solids.pieces.size(); ++p) {
             b.solidShowsFrontOnly[p] = solidShowsFrontOnly(view, solids.pieces[p]);
             leaveOutBackFaces = leaveOutBackFaces || b.solidShowsFrontOnly[p];
         }
-        leaveOutBackFaces = leaveOutBackFaces && onlyNearestSurfaceShows();
+        leaveOutBackFaces = leaveOutBackFaces && nearestOnly;
+    }
+    // And the parts of the model that their box-shaped pieces hide.
+    b.partsLeftHidden = 0;
+    if (nearestOnly && b.hasBoxSolids && b.parts.size() > 1 && hiddenPartsLeftOut()) {
+        GLint viewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        if (coverWithBoxSolids(view, viewport[2], viewport[3], solids, b.hiddenCells)) {
+            b.partsLeftHidden = leaveOutHiddenParts(view, b.hiddenCells, b.parts, b.partInView);
+            allInView = allInView && b.partsLeftHidden == 0;
+        }
     }
     const FloatEye eye(view);
     if (anyInView) {

@@ -1,7 +1,8 @@
 // A model's static geometry in a buffer object, for MeshModel::draw: the same
 // triangles in the same order, mesh by mesh, with the parts of the model that
-// lie wholly outside the current view left out (they would give no pixel), and
-// the back faces of its solids where only their front faces can show.
+// lie wholly outside the current view left out (they would give no pixel), the
+// back faces of its solids where only their front faces can show, and the parts
+// that its box-shaped solids hide (hidden_parts.h).
 // Made on the model's first buffered draw and freed with the model.
 #pragma once
 #include <array>
@@ -10,6 +11,7 @@
 
 #include "gfx/bounding_box.h"
 #include "gfx/closed_surface.h"
+#include "gfx/hidden_parts.h"
 
 class MeshModel;
 
@@ -28,6 +30,7 @@ struct ModelBuffers {
     SolidPieces solids;                  // see closed_surface.h
     std::vector<uint8_t> meshHasSolid;   // whether some triangle of each mesh lies in a solid
     std::vector<uint8_t> meshHasLargeFaces;   // whether each mesh's faces are large ones (lean_programs.h)
+    bool hasBoxSolids = false;           // whether some solid piece fills its box (hidden_parts.h)
     bool hasLastCorner = false;          // what the last corner sent leaves current
     float lastNormal[3] = {0, 0, 0};
     float lastTexCoord[2] = {0, 0};
@@ -35,6 +38,8 @@ struct ModelBuffers {
     std::vector<uint8_t> partInView;
     std::vector<uint8_t> solidShowsFrontOnly;
     std::vector<uint32_t> drawn;
+    HiddenCells hiddenCells;
+    int partsLeftHidden = 0;             // how many parts the last draw left out as hidden
 };
 
 // Builds the buffers from the model's arrays; null when the driver has no buffer objects.
@@ -50,6 +55,7 @@ struct ViewPlanes {
     // whose eye lies at infinity in the direction of (x, y, z).
     double eye[4];
     bool hasEye;          // false for a projection that has no single eye
+    double clip[4][4];    // projection x modelview, [row][column]: object space to clip space
 };
 ViewPlanes currentViewPlanes();
 // False only when the box lies wholly outside one of the planes (with a margin for rounding).

@@ -24,8 +24,11 @@
 #include "frame_pixels.h"
 #include "generated_map.h"
 #include "gfx/draw_shortcuts.h"
+#include "gfx/model.h"
+#include "gfx/model_buffers.h"
 #include "gfx/particles.h"
 #include "gfx/render_targets.h"
+#include "gfx/scene_models.h"
 #include "platform/random.h"
 #include "race/camera.h"
 #include "race/hud.h"
@@ -160,6 +163,7 @@ protected:
     }
     void TearDown() override {
         drawShortcutsAllowed = true;
+        hiddenPartsAllowed = true;
         menuMusic.release();
         GeneratedMapTest::TearDown();
     }
@@ -223,6 +227,50 @@ TEST_F(FrameShortcuts, TheRaceOnMaps1And7AndTheMenusLookTheSame) {
     expectTheSamePicture("main-menu");
     gameState = 2;   // the garage, with its background
     expectTheSamePicture("garage");
+}
+
+// Leaving out the city's parts hidden behind its blocks changes no pixel of
+// the race frame, its reflection on the car included; and the frame does leave
+// some out.
+TEST_F(FrameShortcuts, TheCityPartsLeftOutAsHiddenChangeNoPixelOfTheRace) {
+    for (int map : {1, 7}) {
+        if (!mapGenerated(map)) GTEST_SKIP() << "map " << map << " is not generated";
+        alGetError();
+        gameSrand(8);
+        ASSERT_TRUE(startMapRace(map));
+        cameraMode = 0;
+        cameraHeading = cameraHeadingTarget;
+        countdownActive = false;
+        raceTimer = 0.0f;
+        frame();
+        FrameState state;
+        state.keep(clock);
+        Picture pictures[2];
+        int leftHidden = 0;
+        for (const bool hidden : {false, true}) {
+            hiddenPartsAllowed = hidden;
+            state.restore(clock);
+            // The frame draws its own reflection, with or without the hidden parts.
+            forgetPreparedRaceReflection();
+            frame();
+            pictures[hidden] = readBackBuffer();
+            ASSERT_NE(mapVisualModel, nullptr);
+            ASSERT_NE(mapVisualModel->buffers, nullptr);
+            if (hidden) leftHidden = mapVisualModel->buffers->partsLeftHidden;
+        }
+        hiddenPartsAllowed = true;
+        size_t differing = 0;
+        for (size_t i = 0; i < pictures[0].size(); ++i) differing += pictures[0][i] != pictures[1][i];
+        EXPECT_EQ(differing, 0u) << "map " << map;
+        EXPECT_GT(leftHidden, 0) << "map " << map << ": the next frame's reflection left nothing out";
+        if (differing > 0) {
+            std::filesystem::create_directories("preview/shortcuts");
+            savePixels(pictures[0], "preview/shortcuts/map" + std::to_string(map) + "-all-parts.bmp", W, H);
+            savePixels(pictures[1], "preview/shortcuts/map" + std::to_string(map) + "-hidden-left-out.bmp", W, H);
+        }
+        gameState = 1;
+        endRace();
+    }
 }
 
 }  // namespace
