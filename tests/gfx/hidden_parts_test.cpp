@@ -15,57 +15,11 @@
 #include "gfx/gl_ext.h"
 #include "gfx/model.h"
 #include "gfx/model_buffers.h"
+#include "box_models.h"
 #include "gl_test_support.h"
 #include "ms3d_builder.h"
 
 namespace {
-
-using Point = std::array<float, 3>;
-
-// The six faces of the box from low to high, turned outward, into the builder's last group.
-void addBox(Ms3dBuilder& b, const Point& low, const Point& high, int skipFace = -1) {
-    const Point centre{0.5f * (low[0] + high[0]), 0.5f * (low[1] + high[1]), 0.5f * (low[2] + high[2])};
-    for (int axis = 0; axis < 3; ++axis)
-        for (int side = 0; side < 2; ++side) {
-            if (skipFace == axis * 2 + side) continue;
-            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-            const int around[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-            std::array<Point, 4> q;
-            for (int k = 0; k < 4; ++k) {
-                q[k][axis] = side ? high[axis] : low[axis];
-                q[k][u] = around[k][0] ? high[u] : low[u];
-                q[k][v] = around[k][1] ? high[v] : low[v];
-            }
-            // Counter-clockwise seen from outside.
-            const Point e1{q[1][0] - q[0][0], q[1][1] - q[0][1], q[1][2] - q[0][2]};
-            const Point e2{q[2][0] - q[0][0], q[2][1] - q[0][1], q[2][2] - q[0][2]};
-            const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
-            if (n[axis] * (q[0][axis] - centre[axis]) < 0) std::swap(q[1], q[3]);
-            const uint16_t first = uint16_t(b.vertices.size());
-            for (const Point& p : q) b.vertices.push_back({p[0], p[1], p[2]});
-            for (const std::array<int, 3> corners : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
-                Ms3dBuilder::T t;
-                for (int c = 0; c < 3; ++c) t.v[c] = uint16_t(first + corners[c]);
-                b.groups.back().triangles.push_back(uint16_t(b.triangles.size()));
-                b.triangles.push_back(t);
-            }
-        }
-}
-
-std::unique_ptr<Ms3dModel> modelFrom(const Ms3dBuilder& b) {
-    auto model = std::make_unique<Ms3dModel>();
-    const std::vector<uint8_t> bytes = b.bytes();
-    EXPECT_TRUE(model->loadFromMemory(bytes.data(), bytes.size()));
-    return model;
-}
-
-Ms3dBuilder emptyBuilder() {
-    Ms3dBuilder b;
-    b.groups = {Ms3dBuilder::G{}};
-    b.groups[0].material = 0;
-    b.materials = {Ms3dBuilder::M{}};
-    return b;
-}
 
 // A block 20 wide, deep and high standing on y = 0 about the z axis; far
 // behind it (from an eye up the z axis) a small box it hides and one beside
@@ -74,16 +28,16 @@ Ms3dBuilder emptyBuilder() {
 struct Street {
     Ms3dBuilder builder = emptyBuilder();
     explicit Street(int blockSkipFace = -1, float blockLean = 0.0f) {
-        addBox(builder, {-10, 0, -10}, {10, 20, 10}, blockSkipFace);
+        addCube(builder, {0, 10, 0}, 10.0f, true, blockSkipFace);
         if (blockLean != 0) {
             // The block's roof pushed along x: still solid, no longer its box.
             for (auto& v : builder.vertices)
                 if (v.y > 19) v.x += blockLean;
         }
-        addBox(builder, {-2, 8, -152}, {2, 12, -148});
-        addBox(builder, {60, 8, -152}, {64, 12, -148});
-        addBox(builder, {2, 8, 38}, {5, 12, 42});
-        addBox(builder, {300, 0, -2}, {302, 2, 2});
+        addCube(builder, {0, 10, -150}, 2.0f);
+        addCube(builder, {62, 10, -150}, 2.0f);
+        addCube(builder, {3.5f, 10, 40}, 1.5f);
+        addCube(builder, {301, 1, 0}, 1.0f);
     }
 };
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "box_models.h"
 #include "gfx/gl_ext.h"
 #include "gfx/model.h"
 #include "gfx/texture.h"
@@ -19,13 +20,6 @@
 #include "race/camera.h"
 
 namespace {
-
-std::unique_ptr<Ms3dModel> modelFrom(const Ms3dBuilder& b) {
-    auto model = std::make_unique<Ms3dModel>();
-    std::vector<uint8_t> bytes = b.bytes();
-    EXPECT_TRUE(model->loadFromMemory(bytes.data(), bytes.size()));
-    return model;
-}
 
 class ModelDraw : public GlTest {
 protected:

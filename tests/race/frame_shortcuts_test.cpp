@@ -203,22 +203,27 @@ protected:
         for (uint8_t v : plain) lit += v > 40;
         EXPECT_GT(lit, plain.size() / 20) << name << ": the frame drew next to nothing";
     }
+    // A race on the map with the chase camera settled behind the car, past the
+    // countdown: the checkpoint marker shows, the countdown clock stands.
+    bool startSettledRace(int map) {
+        // The frames set the gain of sound effects this test never loaded; that
+        // error would come up at the next race start's first check.
+        alGetError();
+        gameSrand(8);
+        if (!startMapRace(map)) return false;
+        cameraMode = 0;
+        cameraHeading = cameraHeadingTarget;
+        countdownActive = false;
+        raceTimer = 0.0f;
+        return true;
+    }
     FakeClock clock;
 };
 
 TEST_F(FrameShortcuts, TheRaceOnMaps1And7AndTheMenusLookTheSame) {
     for (int map : {1, 7}) {
         if (!mapGenerated(map)) GTEST_SKIP() << "map " << map << " is not generated";
-        // The frames set the gain of sound effects this test never loaded; that
-        // error would come up at the next race start's first check.
-        alGetError();
-        gameSrand(8);
-        ASSERT_TRUE(startMapRace(map));
-        cameraMode = 0;
-        cameraHeading = cameraHeadingTarget;   // settled behind the car
-        // Past the countdown: the checkpoint marker shows, the countdown clock stands.
-        countdownActive = false;
-        raceTimer = 0.0f;
+        ASSERT_TRUE(startSettledRace(map));
         expectTheSamePicture("map" + std::to_string(map));
         gameState = 1;
         endRace();
@@ -235,13 +240,7 @@ TEST_F(FrameShortcuts, TheRaceOnMaps1And7AndTheMenusLookTheSame) {
 TEST_F(FrameShortcuts, TheCityPartsLeftOutAsHiddenChangeNoPixelOfTheRace) {
     for (int map : {1, 7}) {
         if (!mapGenerated(map)) GTEST_SKIP() << "map " << map << " is not generated";
-        alGetError();
-        gameSrand(8);
-        ASSERT_TRUE(startMapRace(map));
-        cameraMode = 0;
-        cameraHeading = cameraHeadingTarget;
-        countdownActive = false;
-        raceTimer = 0.0f;
+        ASSERT_TRUE(startSettledRace(map));
         frame();
         FrameState state;
         state.keep(clock);
