@@ -15,13 +15,17 @@ struct OnScreen {
 };
 
 // The rounding of a single-precision dot product of four terms, with the
-// matrix itself rounded, is well under this share of the terms' magnitudes.
+// matrix itself rounded (once, or twice for modelview and projection apart),
+// stays under this share of the terms' magnitudes: about eight roundings.
 constexpr double TRANSFORM_ROUNDING = 5e-7;
-// Depth buffer steps and the rasteriser's interpolation, in clip z over w.
+// In clip z over w: eight steps of a 24-bit depth buffer, which also leaves a
+// few single-precision steps of the rasteriser's depth plane.
 constexpr double DEPTH_ROUNDING = 5e-7;
 // How far inside an outline a cell must lie, and how far a part's outline
-// reaches beyond its box's corners, in pixels: beyond any rounding of the
-// driver's vertex positions.
+// reaches beyond its box's corners, in pixels. Every corner counted lies at
+// least NEAREST_COUNTED along the view, where the driver's rounding of a
+// vertex in the city (a few thousand units across) moves it by well under a
+// third of a pixel.
 constexpr double PIXEL_MARGIN = 0.5;
 
 // A point in clip space, with the magnitudes of the terms that made its z and w.
@@ -55,12 +59,20 @@ bool onScreen(const ClipPoint& p, int width, int height, OnScreen& out) {
     return std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.slack);
 }
 
-// The box's eight corners on screen; false if one is not clearly within the depth range.
-bool projectBox(const ViewPlanes& view, const BoundingBox& box, int width, int height, std::array<OnScreen, 8>& out) {
+// Corner k of the box in clip space: bit 0 of k picks high x, bit 1 high y, bit 2 high z.
+ClipPoint boxCorner(const ViewPlanes& view, const BoundingBox& box, int k) {
+    const double p[3] = {(k & 1) ? box.high[0] : box.low[0], (k & 2) ? box.high[1] : box.low[1],
+                         (k & 4) ? box.high[2] : box.low[2]};
+    return toClip(view, p);
+}
+
+// The box's eight corners on screen; false if one is not clearly within the
+// depth range, or (with nearestCounted) nearer than that along the view.
+bool projectBox(const ViewPlanes& view, const BoundingBox& box, int width, int height, std::array<OnScreen, 8>& out,
+                double nearestCounted = -INFINITY) {
     for (int k = 0; k < 8; ++k) {
-        const double p[3] = {(k & 1) ? box.high[0] : box.low[0], (k & 2) ? box.high[1] : box.low[1],
-                             (k & 4) ? box.high[2] : box.low[2]};
-        if (!onScreen(toClip(view, p), width, height, out[size_t(k)])) return false;
+        const ClipPoint corner = boxCorner(view, box, k);
+        if (!(corner.c[3] >= nearestCounted) || !onScreen(corner, width, height, out[size_t(k)])) return false;
     }
     return true;
 }
@@ -71,8 +83,10 @@ struct Outline {
     int count = 0;
 };
 
-// Only the face's points at least this far from the eye along the view count:
-// the driver draws them whole, away from the near plane where it cuts faces.
+// Only the points at least this far from the eye along the view count (in
+// clip w, the distance for a plain perspective): the driver draws them whole,
+// away from the near plane where it cuts faces. A view whose near plane lies
+// farther still counts none of a box that reaches past it.
 constexpr double NEAREST_COUNTED = 1.0;
 
 // The part of the face at least NEAREST_COUNTED away, on screen; false where
@@ -179,14 +193,7 @@ bool coverCellsWithBox(const ViewPlanes& view, const BoundingBox& box, const dou
     // Wholly beyond the cut, the box shows as the outline of its corners.
     std::array<OnScreen, 8> corners;
     Outline whole;
-    bool allBeyond = true;
-    for (int k = 0; k < 8 && allBeyond; ++k) {
-        const double p[3] = {(k & 1) ? box.high[0] : box.low[0], (k & 2) ? box.high[1] : box.low[1],
-                             (k & 4) ? box.high[2] : box.low[2]};
-        const ClipPoint c = toClip(view, p);
-        allBeyond = c.c[3] >= NEAREST_COUNTED && onScreen(c, width, height, corners[size_t(k)]);
-    }
-    if (allBeyond) {
+    if (projectBox(view, box, width, height, corners, NEAREST_COUNTED)) {
         if (!convexOutline(corners, whole)) return false;
         coverCells(whole, columns, rows, cellDepth);
         return true;
@@ -217,8 +224,7 @@ bool coverCellsWithBox(const ViewPlanes& view, const BoundingBox& box, const dou
 }
 
 // Whether the points lie deeper than the grid at every pixel they could reach.
-template <size_t N>
-bool hiddenByCells(const std::array<OnScreen, N>& points, const HiddenCells& cells) {
+bool hiddenByCells(const std::array<OnScreen, 8>& points, const HiddenCells& cells) {
     double nearest = INFINITY, left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
     for (const OnScreen& c : points) {
         nearest = std::min(nearest, c.depth - c.slack);
@@ -243,6 +249,13 @@ bool hiddenByCells(const std::array<OnScreen, N>& points, const HiddenCells& cel
     return true;
 }
 
+// Whether every fragment the box could draw lies deeper than the grid at its
+// pixel, with room for rounding: the depth test would throw each away.
+bool boxHidden(const ViewPlanes& view, const HiddenCells& cells, const BoundingBox& box) {
+    std::array<OnScreen, 8> corners;
+    return projectBox(view, box, cells.width, cells.height, corners) && hiddenByCells(corners, cells);
+}
+
 }  // namespace
 
 bool coverWithBoxSolids(const ViewPlanes& view, int width, int height, const SolidPieces& solids, HiddenCells& cells) {
@@ -255,7 +268,7 @@ bool coverWithBoxSolids(const ViewPlanes& view, int width, int height, const Sol
     cells.width = width;
     cells.height = height;
     cells.any = false;
-    // A parallel view has its eye at infinity, which no piece's opening is below.
+    // A parallel view has no eye to cut faces at; none of the game's views is one.
     if (!view.hasEye || view.eye[3] == 0 || width <= 0 || height <= 0) return false;
     cells.columns = (width + HIDDEN_PARTS_CELL - 1) / HIDDEN_PARTS_CELL;
     cells.rows = (height + HIDDEN_PARTS_CELL - 1) / HIDDEN_PARTS_CELL;
@@ -270,11 +283,6 @@ bool coverWithBoxSolids(const ViewPlanes& view, int width, int height, const Sol
                     cells.any;
     }
     return cells.any;
-}
-
-bool boxHidden(const ViewPlanes& view, const HiddenCells& cells, const BoundingBox& box) {
-    std::array<OnScreen, 8> corners;
-    return cells.any && projectBox(view, box, cells.width, cells.height, corners) && hiddenByCells(corners, cells);
 }
 
 int leaveOutHiddenParts(const ViewPlanes& view, const HiddenCells& cells, const std::vector<BoundingBox>& parts,

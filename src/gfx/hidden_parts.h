@@ -4,16 +4,20 @@
 // A solid piece that fills its bounding box (each of its faces lies in a face
 // of the box: a plain block of a building) covers, seen from outside it, every
 // pixel inside the outline of the box on screen, and its front faces there lie
-// no deeper than the box's deepest corner. From above its opening, a piece open
+// no deeper than the deepest corner of that outline (a corner that shows
+// inside the outline is the nearest one, whose three faces all face the eye,
+// or lies on back faces only). From above its opening, a piece open
 // at its base covers as much: a ray from above cannot come in from below. A
 // part of the model whose box lies deeper than that at every pixel it could
 // reach loses each of its fragments to the depth test, whichever is drawn
-// first, so it can be left out while only the nearest surface shows. The
-// street canyons of the city hide most of it from a view along the street,
-// such as the reflection's from the car.
+// first, so it can be left out while only the nearest surface shows. In a
+// view along a street, the blocks on either side hide much of the city behind
+// them.
 //
 // The outlines go into a coarse grid of cells, each holding the nearest such
-// depth of the outlines that cover the cell whole. Both depths carry a margin
+// depth of the outlines that cover the cell whole. A box that reaches nearer
+// the eye than the driver draws whole counts face by face, each face toward
+// the eye cut where it comes that near. Both depths carry a margin
 // for the rounding of the driver's single-precision transform and of the depth
 // buffer, so a part is left out only where the depth test cannot go the other way.
 #pragma once
@@ -47,10 +51,6 @@ struct HiddenCells {
 // writes on, no blending, no alpha or stencil test) and every piece's front
 // faces are drawn.
 bool coverWithBoxSolids(const ViewPlanes& view, int width, int height, const SolidPieces& solids, HiddenCells& cells);
-
-// Whether every fragment the box could draw lies deeper than the grid at its
-// pixel, with room for rounding: the depth test would throw each away.
-bool boxHidden(const ViewPlanes& view, const HiddenCells& cells, const BoundingBox& box);
 
 // Clears inView[p] for each part p in view that the grid hides; returns how many.
 int leaveOutHiddenParts(const ViewPlanes& view, const HiddenCells& cells, const std::vector<BoundingBox>& parts,

@@ -31,22 +31,28 @@ inline void addFace(Ms3dBuilder& b, const Point& inside, std::array<Point, 4> q,
     }
 }
 
-// A cube of half size h about centre, its six faces in the builder's last group.
-inline void addCube(Ms3dBuilder& b, const Point& c, float h, bool outward = true, int skipFace = -1) {
+// A box from low to high, its six faces (but skipFace, axis * 2 + 1 for the
+// high side) in the builder's last group.
+inline void addBox(Ms3dBuilder& b, const Point& low, const Point& high, bool outward = true, int skipFace = -1) {
+    const Point centre{0.5f * (low[0] + high[0]), 0.5f * (low[1] + high[1]), 0.5f * (low[2] + high[2])};
     for (int axis = 0; axis < 3; ++axis)
-        for (float side : {-1.0f, 1.0f}) {
-            if (skipFace == axis * 2 + (side > 0)) continue;
+        for (int side = 0; side < 2; ++side) {
+            if (skipFace == axis * 2 + side) continue;
             const int u = (axis + 1) % 3, v = (axis + 2) % 3;
             std::array<Point, 4> q;
-            const float corner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            const int corner[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
             for (int k = 0; k < 4; ++k) {
-                q[k] = c;
-                q[k][axis] += side * h;
-                q[k][u] += corner[k][0] * h;
-                q[k][v] += corner[k][1] * h;
+                q[k][axis] = side ? high[axis] : low[axis];
+                q[k][u] = corner[k][0] ? high[u] : low[u];
+                q[k][v] = corner[k][1] ? high[v] : low[v];
             }
-            addFace(b, c, q, outward);
+            addFace(b, centre, q, outward);
         }
+}
+
+// A cube of half size h about centre.
+inline void addCube(Ms3dBuilder& b, const Point& c, float h, bool outward = true, int skipFace = -1) {
+    addBox(b, {c[0] - h, c[1] - h, c[2] - h}, {c[0] + h, c[1] + h, c[2] + h}, outward, skipFace);
 }
 
 inline Ms3dBuilder emptyBuilder() {

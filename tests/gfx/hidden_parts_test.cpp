@@ -25,20 +25,46 @@ namespace {
 // behind it (from an eye up the z axis) a small box it hides and one beside
 // it in plain view, and another in front of it; a last far off to the side,
 // which makes the model large enough to be drawn in parts.
-struct Street {
-    Ms3dBuilder builder = emptyBuilder();
-    explicit Street(int blockSkipFace = -1, float blockLean = 0.0f) {
-        addCube(builder, {0, 10, 0}, 10.0f, true, blockSkipFace);
-        if (blockLean != 0) {
-            // The block's roof pushed along x: still solid, no longer its box.
-            for (auto& v : builder.vertices)
-                if (v.y > 19) v.x += blockLean;
-        }
-        addCube(builder, {0, 10, -150}, 2.0f);
-        addCube(builder, {62, 10, -150}, 2.0f);
-        addCube(builder, {3.5f, 10, 40}, 1.5f);
-        addCube(builder, {301, 1, 0}, 1.0f);
+Ms3dBuilder street(int blockSkipFace = -1, float blockLean = 0.0f) {
+    Ms3dBuilder b = emptyBuilder();
+    addCube(b, {0, 10, 0}, 10.0f, true, blockSkipFace);
+    if (blockLean != 0) {
+        // The block's roof pushed along x: still solid, no longer its box.
+        for (auto& v : b.vertices)
+            if (v.y > 19) v.x += blockLean;
     }
+    addCube(b, {0, 10, -150}, 2.0f);
+    addCube(b, {62, 10, -150}, 2.0f);
+    addCube(b, {3.5f, 10, 40}, 1.5f);
+    addCube(b, {301, 1, 0}, 1.0f);
+    return b;
+}
+
+// The block again, and a small box that only an eye close beside the block
+// sees it hide, through the part of its side wall clear of the eye.
+Ms3dBuilder alley() {
+    Ms3dBuilder b = emptyBuilder();
+    addCube(b, {0, 10, 0}, 10.0f);
+    addCube(b, {-126, 10, -141}, 2.0f);
+    addCube(b, {301, 1, 0}, 1.0f);
+    return b;
+}
+
+// A long block seen at a slant, and a small box standing in front of its far end.
+Ms3dBuilder slantedBlock() {
+    Ms3dBuilder b = emptyBuilder();
+    addBox(b, {-100, 0, -10}, {100, 40, 10});
+    addBox(b, {40, 15, 14}, {44, 19, 18});
+    return b;
+}
+
+// How the model is looked at.
+struct View {
+    Point eye, at;
+    double nearPlane = 1.0;
+    bool mirrored = false;   // the projection turned left to right, as the reflection's
+    bool parallel = false;
+    int width = 800, height = 600;
 };
 
 class HiddenParts : public GlTest {
@@ -57,6 +83,7 @@ protected:
         glDepthFunc(GL_LESS);
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_TEXTURE_2D);
+        glViewport(0, 0, 800, 600);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glOrtho(0, 800, 0, 600, -1, 1);
@@ -64,30 +91,47 @@ protected:
         glLoadIdentity();
         GlTest::TearDown();
     }
-    // The model seen from (0, eyeHeight, 100) toward (0, 10, 0), in grey
-    // levels by depth so that a box drawn over another shows; the window's pixels.
-    static std::vector<uint8_t> picture(MeshModel& model, float eyeHeight) {
+    // The model as the view shows it, in grey levels by depth (fog) so that a
+    // box drawn over another shows; the viewport's pixels.
+    static std::vector<uint8_t> picture(MeshModel& model, const View& view) {
+        glViewport(0, 0, view.width, view.height);
         glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
-        gluPerspective(60.0, 800.0 / 600.0, 1.0, 1000.0);
+        if (view.mirrored) glScalef(-1.0f, 1.0f, 1.0f);
+        const double aspect = double(view.width) / double(view.height);
+        if (view.parallel) glOrtho(-120.0 * aspect, 120.0 * aspect, -120.0, 120.0, view.nearPlane, 1000.0);
+        else gluPerspective(60.0, aspect, view.nearPlane, 1000.0);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        gluLookAt(0, eyeHeight, 100, 0, 10, 0, 0, 1, 0);
+        gluLookAt(view.eye[0], view.eye[1], view.eye[2], view.at[0], view.at[1], view.at[2], 0, 1, 0);
         glEnable(GL_FOG);
         glFogi(GL_FOG_MODE, GL_LINEAR);
-        glFogf(GL_FOG_START, 50.0f);
-        glFogf(GL_FOG_END, 300.0f);
+        glFogf(GL_FOG_START, 0.0f);
+        glFogf(GL_FOG_END, 400.0f);
         const float white[4] = {1, 1, 1, 1};
         glFogfv(GL_FOG_COLOR, white);
         glColor3f(0.0f, 0.0f, 0.0f);
+        if (view.mirrored) glFrontFace(GL_CW);
         model.draw(false);
+        glFrontFace(GL_CCW);
         glDisable(GL_FOG);
         glClearColor(0, 0, 0, 0);
-        std::vector<uint8_t> pixels(800 * 600 * 4);
-        glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        std::vector<uint8_t> pixels(size_t(view.width) * size_t(view.height) * 4);
+        glReadPixels(0, 0, view.width, view.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glViewport(0, 0, 800, 600);
         return pixels;
+    }
+    // Draws the model both ways: how many parts the shortcut left out, and whether the pictures match.
+    static int leftOutForTheSamePicture(MeshModel& model, const View& view, const char* name) {
+        drawShortcutsAllowed = false;
+        const std::vector<uint8_t> plain = picture(model, view);
+        drawShortcutsAllowed = true;
+        const std::vector<uint8_t> shortcut = picture(model, view);
+        EXPECT_TRUE(shortcut == plain) << "the same picture: " << name;
+        EXPECT_NE(model.buffers, nullptr) << name;
+        return model.buffers ? model.buffers->partsLeftHidden : -1;
     }
 };
 
@@ -98,9 +142,9 @@ TEST(HiddenPartsPieces, APieceFillsItsBoxOnlyWhenEachFaceLiesInAFaceOfTheBox) {
         bool fills;
     };
     const Case cases[] = {
-        {"a closed block", Street().builder, true},
-        {"a block without its floor", Street(2).builder, true},
-        {"a block whose roof leans over", Street(-1, 5.0f).builder, false},
+        {"a closed block", street(), true},
+        {"a block without its floor", street(2), true},
+        {"a block whose roof leans over", street(-1, 5.0f), false},
     };
     for (const Case& c : cases) {
         const auto model = modelFrom(c.model);
@@ -111,47 +155,61 @@ TEST(HiddenPartsPieces, APieceFillsItsBoxOnlyWhenEachFaceLiesInAFaceOfTheBox) {
     }
 }
 
-TEST_F(HiddenParts, WhatTheBlockHidesIsLeftOutForTheSamePicture) {
-    auto street = modelFrom(Street().builder);
-    drawShortcutsAllowed = false;
-    const std::vector<uint8_t> plain = picture(*street, 10.0f);
-    drawShortcutsAllowed = true;
-    const std::vector<uint8_t> shortcut = picture(*street, 10.0f);
-    ASSERT_NE(street->buffers, nullptr);
-    EXPECT_EQ(street->buffers->partsLeftHidden, 1) << "the small box behind the block, and only it";
-    EXPECT_TRUE(shortcut == plain) << "the same picture";
-    keepScreenshot("hidden_parts_street.png");
-}
-
-// Where anything of a part could show, or change a pixel, it is drawn.
-TEST_F(HiddenParts, NothingIsLeftOutWhereItCouldShow) {
-    auto street = modelFrom(Street().builder);
-    auto floorless = modelFrom(Street(2).builder);
-    auto leaning = modelFrom(Street(-1, 5.0f).builder);
+// What a block hides is left out, and nothing else: the pictures match pixel for pixel.
+TEST_F(HiddenParts, WhatTheBlocksHideIsLeftOutForTheSamePicture) {
+    auto streetModel = modelFrom(street());
+    auto floorless = modelFrom(street(2));
+    auto leaning = modelFrom(street(-1, 5.0f));
+    auto alleyModel = modelFrom(alley());
+    auto slanted = modelFrom(slantedBlock());
+    const View upTheStreet{{0, 10, 100}, {0, 10, 0}};
+    View mirrored = upTheStreet;
+    mirrored.mirrored = true;
+    View uneven = upTheStreet;   // cells that hang over the viewport's edges
+    uneven.width = 402;
+    uneven.height = 301;
+    View parallel = upTheStreet;
+    parallel.parallel = true;
+    View fromBelow = upTheStreet;
+    fromBelow.eye[1] = -5.0f;
     struct Case {
         const char* name;
         MeshModel* model;
-        float eyeHeight;
-        void (*state)();
+        View view;
         int leftOut;
     };
     const Case cases[] = {
-        {"a floorless block, the eye above its opening", floorless.get(), 10.0f, [] {}, 1},
-        {"a floorless block, the eye below its opening", floorless.get(), -5.0f, [] {}, 0},
-        {"a block that is not its box", leaning.get(), 10.0f, [] {}, 0},
-        {"blending", street.get(), 10.0f, [] { glEnable(GL_BLEND); }, 0},
-        {"depth writes off", street.get(), 10.0f, [] { glDepthMask(GL_FALSE); }, 0},
-        {"a depth test that keeps the farthest", street.get(), 10.0f, [] { glDepthFunc(GL_GREATER); }, 0},
+        {"the small box behind the block", streetModel.get(), upTheStreet, 1},
+        {"the same, mirrored", streetModel.get(), mirrored, 1},
+        {"the same in a viewport of uneven cells", streetModel.get(), uneven, 1},
+        {"a floorless block, the eye above its opening", floorless.get(), upTheStreet, 1},
+        {"beside the block, by the part of its wall clear of the eye",
+         alleyModel.get(), {{15, 10, 0}, {-126, 10, -141}, 0.1}, 1},
+        {"a parallel view", streetModel.get(), parallel, 0},
+        {"a floorless block, the eye below its opening", floorless.get(), fromBelow, 0},
+        {"a block that is not its box", leaning.get(), upTheStreet, 0},
+        {"a box in front of a slanted block's far end", slanted.get(), {{-150, 20, 80}, {60, 15, 0}, 0.1}, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(leftOutForTheSamePicture(*c.model, c.view, c.name), c.leftOut) << c.name;
+    keepScreenshot("hidden_parts_street.png");
+}
+
+// Where the depths can go either way, or a later draw sees through, nothing is left out.
+TEST_F(HiddenParts, NothingIsLeftOutWhereTheDepthTestCouldLetItThrough) {
+    auto streetModel = modelFrom(street());
+    const View upTheStreet{{0, 10, 100}, {0, 10, 0}};
+    struct Case {
+        const char* name;
+        void (*state)();
+    };
+    const Case cases[] = {
+        {"blending", [] { glEnable(GL_BLEND); }},
+        {"depth writes off", [] { glDepthMask(GL_FALSE); }},
+        {"a depth test that keeps the farthest", [] { glDepthFunc(GL_GREATER); }},
     };
     for (const Case& c : cases) {
-        drawShortcutsAllowed = false;
         c.state();
-        const std::vector<uint8_t> plain = picture(*c.model, c.eyeHeight);
-        drawShortcutsAllowed = true;
-        const std::vector<uint8_t> shortcut = picture(*c.model, c.eyeHeight);
-        ASSERT_NE(c.model->buffers, nullptr) << c.name;
-        EXPECT_EQ(c.model->buffers->partsLeftHidden, c.leftOut) << c.name;
-        EXPECT_TRUE(shortcut == plain) << "the same picture: " << c.name;
+        EXPECT_EQ(leftOutForTheSamePicture(*streetModel, upTheStreet, c.name), 0) << c.name;
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         glDepthFunc(GL_LEQUAL);
