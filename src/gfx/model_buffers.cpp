@@ -295,18 +295,21 @@ void drawModelBuffers(const MeshModel& model, ModelBuffers& b) {
     bool leaveOutBackFaces = false;
     const SolidPieces& solids = b.solids;
     const bool solidsMatter = anyInView && !solids.pieces.empty() && view.hasEye;
-    const bool nearestOnly = solidsMatter && onlyNearestSurfaceShows();
+    const bool mayLeaveOutHidden = solidsMatter && b.hasBoxSolids && b.parts.size() > 1 && hiddenPartsLeftOut();
+    bool anyFrontOnly = false;
     if (solidsMatter) {
         b.solidShowsFrontOnly.assign(solids.pieces.size(), 0);
         for (size_t p = 0; p < solids.pieces.size(); ++p) {
             b.solidShowsFrontOnly[p] = solidShowsFrontOnly(view, solids.pieces[p]);
-            leaveOutBackFaces = leaveOutBackFaces || b.solidShowsFrontOnly[p];
+            anyFrontOnly = anyFrontOnly || b.solidShowsFrontOnly[p];
         }
-        leaveOutBackFaces = leaveOutBackFaces && nearestOnly;
     }
+    // The driver's state is asked only where something could be left out.
+    const bool nearestOnly = (anyFrontOnly || mayLeaveOutHidden) && onlyNearestSurfaceShows();
+    leaveOutBackFaces = anyFrontOnly && nearestOnly;
     // And the parts of the model that their box-shaped pieces hide.
     b.partsLeftHidden = 0;
-    if (nearestOnly && b.hasBoxSolids && b.parts.size() > 1 && hiddenPartsLeftOut()) {
+    if (mayLeaveOutHidden && nearestOnly) {
         GLint viewport[4] = {0, 0, 0, 0};
         glGetIntegerv(GL_VIEWPORT, viewport);
         if (coverWithBoxSolids(view, viewport[2], viewport[3], solids, b.hiddenCells)) {
