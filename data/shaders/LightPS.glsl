@@ -11,6 +11,11 @@
 // 1), and LIGHT_FOCUS 5 is the form for four spots of focus 5, whose cone
 // power of 3.5 is three products and a square root.
 //
+// The lean forms also find a direction and its length from one inverse
+// square root (LIGHT_ONE_ROOT 1) instead of a square root and three divisions:
+// on a software rasteriser a division costs several products, and the result
+// differs from the full form's only in the last bits.
+//
 // LIGHT_VERTEX_TERMS 1 (lean forms only, with unit axes) takes from the vertex
 // program the terms that are the same all over a face or linear across it:
 // the way from the point to each light, each spot's distance along its axis,
@@ -34,6 +39,9 @@
 #endif
 #ifndef LIGHT_VERTEX_TERMS
 #define LIGHT_VERTEX_TERMS 0
+#endif
+#ifndef LIGHT_ONE_ROOT
+#define LIGHT_ONE_ROOT 0
 #endif
 
 uniform vec4 lightPos;
@@ -109,10 +117,24 @@ const float CONE_SHARPNESS = 0.7;
 const float STREET_LIGHT_INTENSITY = 1.5;
 const float LAMP_GLASS_RADIUS = 1.0;
 
-// The unit direction along toLight, and its length in d.
-vec3 directionOf(vec3 toLight, out float d) {
+// The unit direction along toLight, and its length in d; 1 / max(d, 0.0001)
+// in reciprocal.
+vec3 directionOf(vec3 toLight, out float d, out float reciprocal) {
+#if LIGHT_ONE_ROOT
+    float squared = dot(toLight, toLight);
+    reciprocal = inversesqrt(max(squared, 0.00000001));
+    d = squared * reciprocal;
+    return toLight * reciprocal;
+#else
     d = length(toLight);
+    reciprocal = 1.0 / max(d, 0.0001);
     return toLight / max(d, 0.0001);
+#endif
+}
+
+vec3 directionOf(vec3 toLight, out float d) {
+    float reciprocal;
+    return directionOf(toLight, d, reciprocal);
 }
 
 vec3 toSpotLight(vec4 position, out float d) {
@@ -187,8 +209,13 @@ vec3 highlights(vec3 n, vec3 v) {
 // A spot from its interpolated terms: the direction to it, its distance and
 // its strength, as toSpotLight and spotStrength make them.
 void spotTerms(vec3 toSpot, float alongAxis, int focus, out vec3 l, out float d, out float strength) {
-    l = directionOf(toSpot, d);
+    float reciprocal;
+    l = directionOf(toSpot, d, reciprocal);
+#if LIGHT_ONE_ROOT
+    strength = coneStrength(max(-alongAxis * reciprocal, 0.0), focus, d);
+#else
     strength = coneStrength(max(-alongAxis / max(d, 0.0001), 0.0), focus, d);
+#endif
 }
 
 void main() {

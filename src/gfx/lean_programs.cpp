@@ -100,7 +100,7 @@ void send(int32_t location, const LightUniformSlot& slot, const Value& v) {
 }
 
 std::string definesFor(int faceTerms, int highlights, int reflection, int focusFive) {
-    std::string defines = "#define LIGHT_UNIT_AXES 1\n";
+    std::string defines = "#define LIGHT_UNIT_AXES 1\n#define LIGHT_ONE_ROOT 1\n";
     if (faceTerms) defines += "#define LIGHT_VERTEX_TERMS 1\n";
     if (!highlights) defines += "#define LIGHT_HIGHLIGHTS 0\n";
     if (!reflection) defines += "#define LIGHT_REFLECTION 0\n";
