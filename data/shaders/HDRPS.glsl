@@ -22,7 +22,7 @@
 uniform float exposure;
 uniform float gamma;
 uniform sampler2D decal;    // unit 0: the screen copy or the glow so far
-uniform sampler2D decal2;   // unit 1: luminance of the previous frame's glow
+uniform sampler2D decal2;   // unit 1: luminance of the previous frame's glow, in red
 
 const float THRESHOLD = 0.45;
 const float KNEE = 0.4;                // from the threshold to full strength

@@ -21,6 +21,8 @@ bool coveredLayers() { return drawShortcutsAllowed; }
 
 bool brightPassesInOne() { return drawShortcutsAllowed && brightPassTwiceProgram != 0; }
 
+bool luminanceInGlowFormat() { return drawShortcutsAllowed; }
+
 bool raceReflectionDrawnAhead() { return drawShortcutsAllowed; }
 
 bool garageClearsAfterReflection() { return drawShortcutsAllowed; }

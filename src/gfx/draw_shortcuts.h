@@ -31,6 +31,12 @@ bool coveredLayers();
 // buffer of its own).
 bool brightPassesInOne();
 
+// The glow's luminance copied into its texture in the glow's own format
+// rather than as luminance. The HDR passes read only its red channel, which a
+// luminance copy takes from red as well, and the driver copies pixels of one
+// format without converting each.
+bool luminanceInGlowFormat();
+
 // The race's back buffer cleared once, after the reflection, and the next race
 // frame's reflection drawn at the end of this one, so that the cars' bodies,
 // which show it, find it finished and the driver need not wait.

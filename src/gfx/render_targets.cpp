@@ -427,7 +427,9 @@ void postProcessPass(int program, int pass) {
     useProgram(0);
 
     copyIntoTexture(glowTexture, GL_RGBA, 0, 0, blurTextureWidth, blurTextureHeight);
-    if (program == 2 && pass == 2) copyIntoTexture(luminanceTexture, GL_LUMINANCE, 0, 0, blurTextureWidth, blurTextureHeight);
+    if (program == 2 && pass == 2)
+        copyIntoTexture(luminanceTexture, luminanceInGlowFormat() ? GL_RGBA : GL_LUMINANCE, 0, 0, blurTextureWidth,
+                        blurTextureHeight);
     if (hdr) {
         activeTextureUnit(GL_TEXTURE1_ARB);
         glDisable(GL_TEXTURE_2D);

@@ -279,25 +279,35 @@ TEST_F(RenderPasses, TheBrightPassesInOneGiveWhatTheTwoGive) {
     EXPECT_GT(d.lit, two.size() / 10) << "the ramps glowed";
 }
 
+// With the shortcuts the luminance keeps the glow's own format; the HDR pass
+// reads its red channel, which holds the same values either way.
 TEST_F(RenderPasses, OnlyTheSecondBlurPassRefreshesTheLuminance) {
-    fillLuminance(77);
-    brightSpotInTheScreenCopy();
-    postProcessPass(3, 0);
-    postProcessPass(3, 1);
-    postProcessPass(2, 1);
-    std::vector<uint8_t> luminance = textureRgb(luminanceTexture, 256, 256);
-    EXPECT_EQ(texel(luminance, 256, 20, 20)[0], 77);
-    EXPECT_EQ(texel(luminance, 256, 128, 128)[0], 77);
-    postProcessPass(2, 2);
-    GLint format = 0;
-    glBindTexture(GL_TEXTURE_2D, luminanceTexture);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
-    EXPECT_EQ(format, GL_LUMINANCE);
-    luminance = textureRgb(luminanceTexture, 256, 256);
-    const std::vector<uint8_t> glow = textureRgb(glowTexture, 256, 256);
-    EXPECT_EQ(texel(luminance, 256, 20, 20)[0], 0);
-    EXPECT_GT(texel(luminance, 256, 128, 128)[0], 100);
-    EXPECT_NEAR(texel(luminance, 256, 128, 128)[0], texel(glow, 256, 128, 128)[0], 2);
+    std::vector<uint8_t> refreshed[2];
+    for (const bool shortcuts : {false, true}) {
+        SCOPED_TRACE(shortcuts ? "shortcuts on" : "shortcuts off");
+        drawShortcutsAllowed = shortcuts;
+        fillLuminance(77);
+        brightSpotInTheScreenCopy();
+        postProcessPass(3, 0);
+        postProcessPass(3, 1);
+        postProcessPass(2, 1);
+        std::vector<uint8_t> luminance = textureRgb(luminanceTexture, 256, 256);
+        EXPECT_EQ(texel(luminance, 256, 20, 20)[0], 77);
+        EXPECT_EQ(texel(luminance, 256, 128, 128)[0], 77);
+        postProcessPass(2, 2);
+        GLint format = 0;
+        glBindTexture(GL_TEXTURE_2D, luminanceTexture);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+        EXPECT_EQ(format, shortcuts ? GL_RGBA : GL_LUMINANCE);
+        luminance = textureRgb(luminanceTexture, 256, 256);
+        const std::vector<uint8_t> glow = textureRgb(glowTexture, 256, 256);
+        EXPECT_EQ(texel(luminance, 256, 20, 20)[0], 0);
+        EXPECT_GT(texel(luminance, 256, 128, 128)[0], 100);
+        EXPECT_NEAR(texel(luminance, 256, 128, 128)[0], texel(glow, 256, 128, 128)[0], 2);
+        for (size_t i = 0; i < luminance.size(); i += 3) refreshed[shortcuts].push_back(luminance[i]);
+    }
+    drawShortcutsAllowed = true;
+    EXPECT_TRUE(refreshed[0] == refreshed[1]) << "the red channel holds the same luminance in either format";
 }
 
 class ReflectionRender : public RenderPasses {

@@ -91,10 +91,12 @@ public:
         particles.clear();
         for (ParticleEffect* effects : {firePipeEffects, smokePipeEffects, dustEffects})
             for (int i = 0; i < CAR_EFFECTS; ++i) particles.push_back(poolOf(effects[i]));
+        // Its red channel alone, which is all the HDR pass reads: the texture
+        // holds luminance on the plain path and the glow's RGBA with the shortcuts.
         luminance.assign(size_t(blurTextureWidth) * blurTextureHeight, 0);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glBindTexture(GL_TEXTURE_2D, luminanceTexture);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, luminance.data());
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, luminance.data());
     }
     void restore(FakeClock& clock) const {
         clock.setNow(now);
@@ -111,7 +113,7 @@ public:
             for (int i = 0; i < CAR_EFFECTS; ++i) setPool(effects[i], particles[k++]);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glBindTexture(GL_TEXTURE_2D, luminanceTexture);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, blurTextureWidth, blurTextureHeight, GL_LUMINANCE, GL_UNSIGNED_BYTE,
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, blurTextureWidth, blurTextureHeight, GL_RED, GL_UNSIGNED_BYTE,
                         luminance.data());
         gameSrand(99);
     }
