@@ -61,12 +61,7 @@ void drawMainMenu() {
     glDisable(GL_DEPTH_TEST);
     prepareOverlay();
     glTranslatef(100, 450, 0);
-    glBlendFunc(GL_DST_COLOR, GL_ZERO);
-    glBindTexture(GL_TEXTURE_2D, textureSlots[21]);
-    drawTexturedRect(0, 0, 600, 150);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glBindTexture(GL_TEXTURE_2D, textureSlots[22]);
-    drawTexturedRect(0, 0, 600, 150);
+    drawMultiplyThenAdd(textureSlots[21], textureSlots[22], 0, 0, 600, 150);
     glDisable(GL_BLEND);
     glTranslatef(-100, -450, 0);
     menuButton(2, 0, "Career");

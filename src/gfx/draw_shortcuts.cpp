@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "gfx/gl_ext.h"
+#include "gfx/image_pairs.h"
 #include "gfx/lean_programs.h"
 #include "gfx/shaders.h"
 
@@ -20,6 +21,8 @@ bool offscreenPasses() { return drawShortcutsAllowed && hasFramebufferObjects();
 bool coveredLayers() { return drawShortcutsAllowed; }
 
 bool brightPassesInOne() { return drawShortcutsAllowed && brightPassTwiceProgram != 0; }
+
+bool imagePairsInOneDraw() { return drawShortcutsAllowed && imagePairProgram != 0; }
 
 bool luminanceInGlowFormat() { return drawShortcutsAllowed; }
 

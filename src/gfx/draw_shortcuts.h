@@ -31,6 +31,10 @@ bool coveredLayers();
 // buffer of its own).
 bool brightPassesInOne();
 
+// A two-layer image (dark multiplied in, light added) drawn in one pass that
+// blends with the fragment program's second colour.
+bool imagePairsInOneDraw();
+
 // The glow's luminance copied into its texture in the glow's own format
 // rather than as luminance. The HDR passes read only its red channel, which a
 // luminance copy takes from red as well, and the driver copies pixels of one

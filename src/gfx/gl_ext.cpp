@@ -45,6 +45,7 @@ PFNGLBINDRENDERBUFFEREXTPROC glBindRenderbufferEXT = nullptr;
 PFNGLRENDERBUFFERSTORAGEEXTPROC glRenderbufferStorageEXT = nullptr;
 PFNGLGETUNIFORMFVARBPROC glGetUniformfvARB = nullptr;
 PFNGLGETUNIFORMIVARBPROC glGetUniformivARB = nullptr;
+PFNGLBINDFRAGDATALOCATIONINDEXEDPROC glBindFragDataLocationIndexed = nullptr;
 }  // namespace ext
 
 namespace {
@@ -155,6 +156,10 @@ void loadShortcutEntryPoints() {
     ok = ok && fetch(ext::glGetUniformfvARB, "glGetUniformfvARB");
     ok = ok && fetch(ext::glGetUniformivARB, "glGetUniformivARB");
     if (!ok) ext::glGetUniformfvARB = nullptr;
+
+    ok = hasShaderExtensions() && listsExtension(text, "GL_ARB_blend_func_extended");
+    ok = ok && fetch(ext::glBindFragDataLocationIndexed, "glBindFragDataLocationIndexed");
+    if (!ok) ext::glBindFragDataLocationIndexed = nullptr;
 }
 
 bool hasBufferObjects() { return ext::glGenBuffersARB != nullptr; }

@@ -51,6 +51,8 @@ extern PFNGLBINDRENDERBUFFEREXTPROC glBindRenderbufferEXT;
 extern PFNGLRENDERBUFFERSTORAGEEXTPROC glRenderbufferStorageEXT;
 extern PFNGLGETUNIFORMFVARBPROC glGetUniformfvARB;
 extern PFNGLGETUNIFORMIVARBPROC glGetUniformivARB;
+// Blending with a second colour from the fragment program (GL_ARB_blend_func_extended).
+extern PFNGLBINDFRAGDATALOCATIONINDEXEDPROC glBindFragDataLocationIndexed;
 }  // namespace ext
 
 // Whether some line of the newline-separated list holds every character of
@@ -70,7 +72,8 @@ bool loadShaderEntryPoints();
 
 // Fetches the buffer-object entry points when the driver has
 // GL_ARB_vertex_buffer_object, the frame-buffer-object ones when it has
-// GL_EXT_framebuffer_object, and the uniform read-back of the shader objects;
+// GL_EXT_framebuffer_object, the uniform read-back of the shader objects, and
+// the second blend colour's binding when it has GL_ARB_blend_func_extended;
 // each set stays null when it is not all there. Call after loadShaderEntryPoints.
 void loadShortcutEntryPoints();
 bool hasBufferObjects();

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "gfx/gl_ext.h"
+#include "gfx/image_pairs.h"
 #include "gfx/lean_programs.h"
 #include "gfx/particles.h"
 #include "gfx/render_targets.h"
@@ -115,5 +116,6 @@ bool initGraphics() {
     loadShortcutEntryPoints();
     if (!buildShaderPrograms()) return false;
     buildLeanPrograms();
+    buildImagePairProgram();
     return true;
 }

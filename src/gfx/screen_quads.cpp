@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include "gfx/image_pairs.h"
+
 void drawTexturedRect(float x0, float y0, float x1, float y1, float s1, float t1) {
     glBegin(GL_QUADS);
     glTexCoord2f(0, 0); glVertex2f(x0, y0);
@@ -12,6 +14,7 @@ void drawTexturedRect(float x0, float y0, float x1, float y1, float s1, float t1
 }
 
 void drawMultiplyThenAdd(unsigned int dark, unsigned int light, float x0, float y0, float x1, float y1) {
+    if (drawImagePairInOne(dark, light, x0, y0, x1, y1)) return;
     glBlendFunc(GL_DST_COLOR, GL_ZERO);
     glBindTexture(GL_TEXTURE_2D, dark);
     drawTexturedRect(x0, y0, x1, y1);
