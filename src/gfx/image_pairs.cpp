@@ -33,25 +33,19 @@ const char* const PAIR_FRAGMENT =
     "    multiplier = texture2D(dark, st) * gl_Color;\n"
     "}\n";
 
-bool attach(GLhandleARB program, GLenum kind, const char* text) {
-    GLhandleARB shader = ext::glCreateShaderObjectARB(kind);
-    ext::glShaderSourceARB(shader, 1, &text, nullptr);
-    ext::glCompileShaderARB(shader);
-    GLint compiled = 0;
-    ext::glGetObjectParameterivARB(shader, GL_OBJECT_COMPILE_STATUS_ARB, &compiled);
-    if (compiled) ext::glAttachObjectARB(program, shader);
-    // The program keeps an attached shader alive; a failed one goes now.
-    ext::glDeleteObjectARB(shader);
-    return compiled != 0;
+void bindPairOutputs(unsigned int program) {
+    ext::glBindFragDataLocationIndexed(program, 0, 0, "added");
+    ext::glBindFragDataLocationIndexed(program, 0, 1, "multiplier");
 }
 
 // What the fixed pipeline would do beyond transform, modulate and blend, the
 // program leaves out: then the one pass would not give what the two give.
 bool fixedPipelineIsPlain() {
     if (boundProgram() != 0) return false;
-    static const GLenum mustBeOff[] = {GL_FOG,           GL_LIGHTING,      GL_ALPHA_TEST,    GL_DEPTH_TEST,
-                                       GL_STENCIL_TEST,  GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_Q,
-                                       GL_COLOR_SUM,     GL_COLOR_LOGIC_OP, GL_TEXTURE_CUBE_MAP, GL_TEXTURE_3D};
+    static const GLenum mustBeOff[] = {GL_FOG,          GL_LIGHTING,        GL_ALPHA_TEST,      GL_DEPTH_TEST,
+                                       GL_STENCIL_TEST, GL_TEXTURE_GEN_S,   GL_TEXTURE_GEN_T,   GL_TEXTURE_GEN_R,
+                                       GL_TEXTURE_GEN_Q, GL_COLOR_SUM,      GL_COLOR_LOGIC_OP,  GL_TEXTURE_CUBE_MAP,
+                                       GL_TEXTURE_3D};
     for (GLenum capability : mustBeOff)
         if (glIsEnabled(capability)) return false;
     if (!glIsEnabled(GL_BLEND) || !glIsEnabled(GL_TEXTURE_2D)) return false;
@@ -74,20 +68,8 @@ void buildImagePairProgram() {
     GLint dualSourceBuffers = 0;
     glGetIntegerv(GL_MAX_DUAL_SOURCE_DRAW_BUFFERS, &dualSourceBuffers);
     if (dualSourceBuffers < 1) return;
-    GLhandleARB program = ext::glCreateProgramObjectARB();
-    if (!attach(program, GL_VERTEX_SHADER_ARB, PAIR_VERTEX) || !attach(program, GL_FRAGMENT_SHADER_ARB, PAIR_FRAGMENT)) {
-        ext::glDeleteObjectARB(program);
-        return;
-    }
-    ext::glBindFragDataLocationIndexed(program, 0, 0, "added");
-    ext::glBindFragDataLocationIndexed(program, 0, 1, "multiplier");
-    ext::glLinkProgramARB(program);
-    GLint linked = 0;
-    ext::glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
-    if (!linked) {
-        ext::glDeleteObjectARB(program);
-        return;
-    }
+    const unsigned int program = buildProgramVariant(PAIR_VERTEX, PAIR_FRAGMENT, "", bindPairOutputs);
+    if (!program) return;
     const unsigned int before = boundProgram();
     useProgram(program);
     ext::glUniform1iARB(ext::glGetUniformLocationARB(program, "light"), 0);

@@ -159,7 +159,8 @@ bool buildShaderPrograms() {
     return true;
 }
 
-unsigned int buildProgramVariant(const char* vertexText, const char* fragmentText, const char* defines) {
+unsigned int buildProgramVariant(const char* vertexText, const char* fragmentText, const char* defines,
+                                 void (*beforeLink)(unsigned int program)) {
     if (!vertexText || !fragmentText) return 0;
     ProgramShaders shaders;
     GLhandleARB handle = ext::glCreateProgramObjectARB();
@@ -167,6 +168,7 @@ unsigned int buildProgramVariant(const char* vertexText, const char* fragmentTex
                  shaders.vertex);
     attachSource(handle, GL_FRAGMENT_SHADER_ARB, withDefines(fragmentText, defines).c_str(), "variant fragment shader",
                  shaders.fragment);
+    if (beforeLink) beforeLink(handle);
     ext::glLinkProgramARB(handle);
     GLint linked = 0;
     ext::glGetObjectParameterivARB(handle, GL_OBJECT_LINK_STATUS_ARB, &linked);

@@ -70,8 +70,10 @@ bool buildShaderPrograms();
 
 // A program built quietly from shader source texts with `defines` put after
 // their #version line; 0 when a text is missing or the link fails. For the
-// lean builds of the frame's shortcuts.
-unsigned int buildProgramVariant(const char* vertexText, const char* fragmentText, const char* defines);
+// lean builds of the frame's shortcuts. beforeLink, when given, gets the
+// program with its shaders attached, for bindings that must precede the link.
+unsigned int buildProgramVariant(const char* vertexText, const char* fragmentText, const char* defines,
+                                 void (*beforeLink)(unsigned int program) = nullptr);
 
 // Binds a program (0 returns to the fixed-function pipeline).
 void useProgram(unsigned int program);
