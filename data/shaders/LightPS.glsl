@@ -211,11 +211,7 @@ vec3 highlights(vec3 n, vec3 v) {
 void spotTerms(vec3 toSpot, float alongAxis, int focus, out vec3 l, out float d, out float strength) {
     float reciprocal;
     l = directionOf(toSpot, d, reciprocal);
-#if LIGHT_ONE_ROOT
     strength = coneStrength(max(-alongAxis * reciprocal, 0.0), focus, d);
-#else
-    strength = coneStrength(max(-alongAxis / max(d, 0.0001), 0.0), focus, d);
-#endif
 }
 
 void main() {
