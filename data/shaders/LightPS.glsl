@@ -40,6 +40,19 @@
 #ifndef LIGHT_VERTEX_TERMS
 #define LIGHT_VERTEX_TERMS 0
 #endif
+#ifndef LIGHT_FLAT_TERMS
+#define LIGHT_FLAT_TERMS 0
+#endif
+// LIGHT_FLAT_TERMS 1 (with LIGHT_VERTEX_TERMS, where the driver has
+// GL_EXT_gpu_shader4) declares the terms that are the same at every vertex of
+// a draw flat: the rasteriser takes them from one vertex instead of
+// interpolating each at every pixel.
+#if LIGHT_FLAT_TERMS
+#extension GL_EXT_gpu_shader4 : require
+#define FACE_TERM flat varying
+#else
+#define FACE_TERM varying
+#endif
 #ifndef LIGHT_ONE_ROOT
 #define LIGHT_ONE_ROOT 0
 #endif
@@ -88,18 +101,18 @@ varying vec3 toSpot3;
 varying vec3 toSpot4;
 varying vec3 toFill;
 varying vec4 alongAxes;
-varying vec3 spotColour1;
-varying vec3 spotColour2;
-varying vec3 spotColour3;
-varying vec3 spotColour4;
-varying vec3 fillColour;
-varying vec4 unlit;
+FACE_TERM vec3 spotColour1;
+FACE_TERM vec3 spotColour2;
+FACE_TERM vec3 spotColour3;
+FACE_TERM vec3 spotColour4;
+FACE_TERM vec3 fillColour;
+FACE_TERM vec4 unlit;
 #if LIGHT_HIGHLIGHTS
-varying vec3 shineColour1;
-varying vec3 shineColour2;
-varying vec3 shineColour3;
-varying vec3 shineColour4;
-varying vec3 shineColour5;
+FACE_TERM vec3 shineColour1;
+FACE_TERM vec3 shineColour2;
+FACE_TERM vec3 shineColour3;
+FACE_TERM vec3 shineColour4;
+FACE_TERM vec3 shineColour5;
 varying vec3 toEye;
 #endif
 #endif

@@ -125,6 +125,8 @@ bool loadShaderEntryPoints() {
 
 namespace {
 
+bool flatVaryings = false;
+
 bool listsExtension(const std::string& extensions, const char* name) {
     const std::string padded = " " + extensions + " ";
     return padded.find(std::string(" ") + name + " ") != std::string::npos;
@@ -157,6 +159,8 @@ void loadShortcutEntryPoints() {
     ok = ok && fetch(ext::glGetUniformivARB, "glGetUniformivARB");
     if (!ok) ext::glGetUniformfvARB = nullptr;
 
+    flatVaryings = hasShaderExtensions() && listsExtension(text, "GL_EXT_gpu_shader4");
+
     ok = hasShaderExtensions() && listsExtension(text, "GL_ARB_blend_func_extended");
     ok = ok && fetch(ext::glBindFragDataLocationIndexed, "glBindFragDataLocationIndexed");
     if (!ok) ext::glBindFragDataLocationIndexed = nullptr;
@@ -167,6 +171,8 @@ bool hasBufferObjects() { return ext::glGenBuffersARB != nullptr; }
 bool hasFramebufferObjects() { return ext::glGenFramebuffersEXT != nullptr; }
 
 bool hasUniformReadBack() { return ext::glGetUniformfvARB != nullptr; }
+
+bool hasFlatVaryings() { return flatVaryings; }
 
 void activeTextureUnit(unsigned int unit) {
     if (ext::glActiveTextureARB) ext::glActiveTextureARB(unit);

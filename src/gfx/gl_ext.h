@@ -74,7 +74,8 @@ bool loadShaderEntryPoints();
 // GL_ARB_vertex_buffer_object, the frame-buffer-object ones when it has
 // GL_EXT_framebuffer_object, the uniform read-back of the shader objects, and
 // the second blend colour's binding when it has GL_ARB_blend_func_extended;
-// each set stays null when it is not all there. Call after loadShaderEntryPoints.
+// each set stays null when it is not all there. Also notes whether the shaders
+// may declare flat varyings (GL_EXT_gpu_shader4). Call after loadShaderEntryPoints.
 void loadShortcutEntryPoints();
 bool hasBufferObjects();
 
@@ -82,3 +83,6 @@ bool hasBufferObjects();
 void activeTextureUnit(unsigned int unit);
 bool hasFramebufferObjects();
 bool hasUniformReadBack();
+// Whether shaders may declare flat varyings, which the rasteriser takes from
+// one vertex rather than interpolating at every pixel.
+bool hasFlatVaryings();

@@ -17,6 +17,7 @@ namespace {
 
 const char* const VERTEX_FILE = "base/shaders/LightVS.glsl";
 const char* const FRAGMENT_FILE = "base/shaders/LightPS.glsl";
+const char* const FLAT_TERMS = "#define LIGHT_FLAT_TERMS 1\n";
 const char* const DEPTH_ONLY_FRAGMENT = "#version 110\nvoid main() { gl_FragColor = vec4(0.0); }\n";
 
 constexpr int FIRST_SPOT_AXIS = 10, FIRST_SPOT_FOCUS = 14, SPOTS = 4;
@@ -112,8 +113,14 @@ void buildFrom(const char* vertexText, const char* fragmentText, int faceTerms, 
                int focusFive) {
     leanBuildTried[faceTerms][highlights][reflection][focusFive] = true;
     if (!vertexText || !fragmentText) return;
-    build(leanBuilds[faceTerms][highlights][reflection][focusFive], vertexText, fragmentText,
-          definesFor(faceTerms, highlights, reflection, focusFive).c_str());
+    LeanBuild& lean = leanBuilds[faceTerms][highlights][reflection][focusFive];
+    const std::string defines = definesFor(faceTerms, highlights, reflection, focusFive);
+    // The face terms that are the same at every vertex go flat where the
+    // driver allows it: the rasteriser then takes each from one vertex
+    // instead of interpolating it at every pixel. A driver that offers the
+    // extension but cannot build the form draws with smooth ones.
+    if (faceTerms && hasFlatVaryings()) build(lean, vertexText, fragmentText, (defines + FLAT_TERMS).c_str());
+    if (!lean.program) build(lean, vertexText, fragmentText, defines.c_str());
 }
 
 LeanBuild& leanBuildFor(int faceTerms, int highlights, int reflection, int focusFive) {

@@ -202,4 +202,23 @@ TEST_F(LeanPrograms, UnderLargeFacesEachMeshTakesTheBuildOfItsFaces) {
     EXPECT_GT(readPixel(550, 300)[0], 0) << "the small mesh is drawn";
 }
 
+// A form with flat face terms that does not build would draw with smooth ones
+// and look the same: only its cost would tell. Each flat form must build here.
+TEST_F(LeanPrograms, TheFaceTermFormsBuildWithFlatTermsWhereTheDriverOffersThem) {
+    if (!hasFlatVaryings()) GTEST_SKIP() << "the driver has no flat varyings";
+    ScopedWorkingDir cwd(shaderDir->path());
+    char* vertexText = readShaderSource("base/shaders/LightVS.glsl");
+    char* fragmentText = readShaderSource("base/shaders/LightPS.glsl");
+    ASSERT_TRUE(vertexText && fragmentText);
+    for (const char* highlights : {"", "#define LIGHT_HIGHLIGHTS 0\n"})
+        for (const char* reflection : {"", "#define LIGHT_REFLECTION 0\n"}) {
+            const std::string defines = std::string("#define LIGHT_UNIT_AXES 1\n#define LIGHT_ONE_ROOT 1\n") +
+                                        "#define LIGHT_VERTEX_TERMS 1\n#define LIGHT_FLAT_TERMS 1\n" + highlights +
+                                        reflection + "#define LIGHT_FOCUS 5\n";
+            EXPECT_NE(buildProgramVariant(vertexText, fragmentText, defines.c_str()), 0u) << defines;
+        }
+    std::free(vertexText);
+    std::free(fragmentText);
+}
+
 }  // namespace
