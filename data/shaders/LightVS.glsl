@@ -16,17 +16,9 @@
 #ifndef LIGHT_VERTEX_TERMS
 #define LIGHT_VERTEX_TERMS 0
 #endif
-#ifndef LIGHT_FLAT_TERMS
-#define LIGHT_FLAT_TERMS 0
-#endif
-// LIGHT_FLAT_TERMS 1 (with LIGHT_VERTEX_TERMS, where the driver has
-// GL_EXT_gpu_shader4) declares the terms that are the same at every vertex of
-// a draw flat: the rasteriser takes them from one vertex instead of
-// interpolating each at every pixel.
-#if LIGHT_FLAT_TERMS
-#extension GL_EXT_gpu_shader4 : require
-#define FACE_TERM flat varying
-#else
+// How the terms the same at every vertex of a draw are declared: the
+// face-term forms make them flat where the driver allows it.
+#ifndef FACE_TERM
 #define FACE_TERM varying
 #endif
 

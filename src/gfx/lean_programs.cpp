@@ -17,7 +17,9 @@ namespace {
 
 const char* const VERTEX_FILE = "base/shaders/LightVS.glsl";
 const char* const FRAGMENT_FILE = "base/shaders/LightPS.glsl";
-const char* const FLAT_TERMS = "#define LIGHT_FLAT_TERMS 1\n";
+// The face terms declared flat, through the extension that allows it in
+// these shaders' language version; it goes before any declaration.
+const char* const FLAT_TERMS = "#extension GL_EXT_gpu_shader4 : require\n#define FACE_TERM flat varying\n";
 const char* const DEPTH_ONLY_FRAGMENT = "#version 110\nvoid main() { gl_FragColor = vec4(0.0); }\n";
 
 constexpr int FIRST_SPOT_AXIS = 10, FIRST_SPOT_FOCUS = 14, SPOTS = 4;
@@ -119,7 +121,7 @@ void buildFrom(const char* vertexText, const char* fragmentText, int faceTerms, 
     // driver allows it: the rasteriser then takes each from one vertex
     // instead of interpolating it at every pixel. A driver that offers the
     // extension but cannot build the form draws with smooth ones.
-    if (faceTerms && hasFlatVaryings()) build(lean, vertexText, fragmentText, (defines + FLAT_TERMS).c_str());
+    if (faceTerms && hasFlatVaryings()) build(lean, vertexText, fragmentText, (FLAT_TERMS + defines).c_str());
     if (!lean.program) build(lean, vertexText, fragmentText, defines.c_str());
 }
 

@@ -212,9 +212,10 @@ TEST_F(LeanPrograms, TheFaceTermFormsBuildWithFlatTermsWhereTheDriverOffersThem)
     ASSERT_TRUE(vertexText && fragmentText);
     for (const char* highlights : {"", "#define LIGHT_HIGHLIGHTS 0\n"})
         for (const char* reflection : {"", "#define LIGHT_REFLECTION 0\n"}) {
-            const std::string defines = std::string("#define LIGHT_UNIT_AXES 1\n#define LIGHT_ONE_ROOT 1\n") +
-                                        "#define LIGHT_VERTEX_TERMS 1\n#define LIGHT_FLAT_TERMS 1\n" + highlights +
-                                        reflection + "#define LIGHT_FOCUS 5\n";
+            const std::string defines =
+                std::string("#extension GL_EXT_gpu_shader4 : require\n#define FACE_TERM flat varying\n") +
+                "#define LIGHT_UNIT_AXES 1\n#define LIGHT_ONE_ROOT 1\n#define LIGHT_VERTEX_TERMS 1\n" + highlights +
+                reflection + "#define LIGHT_FOCUS 5\n";
             EXPECT_NE(buildProgramVariant(vertexText, fragmentText, defines.c_str()), 0u) << defines;
         }
     std::free(vertexText);
