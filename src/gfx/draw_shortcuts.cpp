@@ -20,6 +20,8 @@ bool offscreenPasses() { return drawShortcutsAllowed && hasFramebufferObjects();
 
 bool coveredLayers() { return drawShortcutsAllowed; }
 
+bool screenShrunkForGlow() { return offscreenPasses() && hasFramebufferBlit(); }
+
 bool brightPassesInOne() { return drawShortcutsAllowed && brightPassTwiceProgram != 0; }
 
 bool imagePairsInOneDraw() { return drawShortcutsAllowed && imagePairProgram != 0; }

@@ -27,6 +27,11 @@ bool offscreenPasses();
 // Full-screen layers drawn only where they change the picture.
 bool coveredLayers();
 
+// The glow's bright pass reads the screen shrunk to the glow's size by the
+// driver's scaling copy, rather than a full copy (where the glow has a frame
+// buffer of its own, so that the back buffer keeps the scene).
+bool screenShrunkForGlow();
+
 // The glow's two bright passes run as one pass (where the glow has a frame
 // buffer of its own).
 bool brightPassesInOne();

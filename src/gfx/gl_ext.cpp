@@ -40,6 +40,7 @@ PFNGLBINDFRAMEBUFFEREXTPROC glBindFramebufferEXT = nullptr;
 PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC glFramebufferRenderbufferEXT = nullptr;
 PFNGLFRAMEBUFFERTEXTURE2DEXTPROC glFramebufferTexture2DEXT = nullptr;
 PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC glCheckFramebufferStatusEXT = nullptr;
+PFNGLBLITFRAMEBUFFEREXTPROC glBlitFramebufferEXT = nullptr;
 PFNGLGENRENDERBUFFERSEXTPROC glGenRenderbuffersEXT = nullptr;
 PFNGLBINDRENDERBUFFEREXTPROC glBindRenderbufferEXT = nullptr;
 PFNGLRENDERBUFFERSTORAGEEXTPROC glRenderbufferStorageEXT = nullptr;
@@ -154,6 +155,10 @@ void loadShortcutEntryPoints() {
     ok = ok && fetch(ext::glRenderbufferStorageEXT, "glRenderbufferStorageEXT");
     if (!ok) ext::glGenFramebuffersEXT = nullptr;
 
+    ok = ext::glGenFramebuffersEXT && listsExtension(text, "GL_EXT_framebuffer_blit");
+    ok = ok && fetch(ext::glBlitFramebufferEXT, "glBlitFramebufferEXT");
+    if (!ok) ext::glBlitFramebufferEXT = nullptr;
+
     ok = hasShaderExtensions();
     ok = ok && fetch(ext::glGetUniformfvARB, "glGetUniformfvARB");
     ok = ok && fetch(ext::glGetUniformivARB, "glGetUniformivARB");
@@ -169,6 +174,8 @@ void loadShortcutEntryPoints() {
 bool hasBufferObjects() { return ext::glGenBuffersARB != nullptr; }
 
 bool hasFramebufferObjects() { return ext::glGenFramebuffersEXT != nullptr; }
+
+bool hasFramebufferBlit() { return ext::glBlitFramebufferEXT != nullptr; }
 
 bool hasUniformReadBack() { return ext::glGetUniformfvARB != nullptr; }
 

@@ -49,6 +49,8 @@ extern PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC glCheckFramebufferStatusEXT;
 extern PFNGLGENRENDERBUFFERSEXTPROC glGenRenderbuffersEXT;
 extern PFNGLBINDRENDERBUFFEREXTPROC glBindRenderbufferEXT;
 extern PFNGLRENDERBUFFERSTORAGEEXTPROC glRenderbufferStorageEXT;
+// Copies between frame buffers, scaled with the linear filter (GL_EXT_framebuffer_blit).
+extern PFNGLBLITFRAMEBUFFEREXTPROC glBlitFramebufferEXT;
 extern PFNGLGETUNIFORMFVARBPROC glGetUniformfvARB;
 extern PFNGLGETUNIFORMIVARBPROC glGetUniformivARB;
 // Blending with a second colour from the fragment program (GL_ARB_blend_func_extended).
@@ -72,7 +74,8 @@ bool loadShaderEntryPoints();
 
 // Fetches the buffer-object entry points when the driver has
 // GL_ARB_vertex_buffer_object, the frame-buffer-object ones when it has
-// GL_EXT_framebuffer_object, the uniform read-back of the shader objects, and
+// GL_EXT_framebuffer_object (and the scaling copy between them when it also has
+// GL_EXT_framebuffer_blit), the uniform read-back of the shader objects, and
 // the second blend colour's binding when it has GL_ARB_blend_func_extended;
 // each set stays null when it is not all there. Also notes whether the shaders
 // may declare flat varyings (GL_EXT_gpu_shader4). Call after loadShaderEntryPoints.
@@ -82,6 +85,8 @@ bool hasBufferObjects();
 // Selects the texture unit that texture calls go to; nothing without multitexture.
 void activeTextureUnit(unsigned int unit);
 bool hasFramebufferObjects();
+// Whether frame buffers can be copied between, scaled (GL_EXT_framebuffer_blit).
+bool hasFramebufferBlit();
 bool hasUniformReadBack();
 // Whether shaders may declare flat varyings, which the rasteriser takes from
 // one vertex rather than interpolating at every pixel.

@@ -176,6 +176,30 @@ bool bindGlowFramebuffer() {
     });
 }
 
+// The finished screen shrunk to the glow's size with the linear filter. The
+// bright pass samples the screen only at the glow's texel centres, which are
+// the very points the shrinking filters, so this is all it reads of the full
+// copy; while the glow passes draw off screen, the back buffer keeps the scene
+// and nothing else reads the copy. The driver then fills a seventh of the pixels.
+unsigned int shrunkScreenTexture = 0;
+OffscreenTarget shrunkScreenTarget;
+bool screenShrunk = false;
+
+// Whether the screen went into shrunkScreenTexture; false (nothing drawn) when
+// the glow's frame buffer or its own cannot be made.
+bool shrinkScreenForGlow(int width, int height) {
+    if (!screenShrunkForGlow() || !bindGlowFramebuffer()) return false;
+    if (!shrunkScreenTexture) shrunkScreenTexture = makeRenderTarget(blurTextureWidth, blurTextureHeight);
+    const bool bound = bindOffscreenTarget(shrunkScreenTarget, [] { return makeFramebuffer(shrunkScreenTexture, 0, 0); });
+    if (bound) {
+        ext::glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, 0);
+        ext::glBlitFramebufferEXT(0, 0, width, height, 0, 0, blurTextureWidth, blurTextureHeight, GL_COLOR_BUFFER_BIT,
+                                  GL_LINEAR);
+    }
+    ext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    return bound;
+}
+
 // The reflection drawn straight into its texture, with a depth buffer of its own.
 GLuint reflectionDepth = 0;
 OffscreenTarget reflectionTarget;
@@ -354,7 +378,11 @@ void drawScreenCopyWithGlow() {
 }
 
 void copyScreenAndRunGlowPasses() {
-    copyScreenToTexture();
+    int width, height;
+    screenSize(width, height);
+    screenShrunk = shrinkScreenForGlow(width, height);
+    if (screenShrunk) screenCopyOnScreen = true;
+    else copyScreenToTexture();
     // Both bright passes in one saves the driver a pass it must finish before
     // the next can read it.
     brightPassesWanted = brightPassesInOne();
@@ -374,6 +402,7 @@ void copyScreenAndRunGlowPasses() {
     postProcessPass(2, 1);
     postProcessPass(2, 2);
     glowPassCoverKept = false;
+    screenShrunk = false;
 }
 
 void postProcessPass(int program, int pass) {
@@ -419,7 +448,7 @@ void postProcessPass(int program, int pass) {
     }
 
     // The whole source shrunk into the lower-left glow-sized corner.
-    glBindTexture(GL_TEXTURE_2D, pass == 0 ? screenCopyTexture : glowTexture);
+    glBindTexture(GL_TEXTURE_2D, pass != 0 ? glowTexture : screenShrunk ? shrunkScreenTexture : screenCopyTexture);
     if (glowPassCoverKept && pass != 0)
         drawCoverRects(glowPassCover);
     else

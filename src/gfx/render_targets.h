@@ -38,7 +38,10 @@ void drawScreenCopy();
 // menus draw their overlays on.
 void drawScreenCopyWithGlow();
 // The screen copy, then the glow chain of four passes, as the race and the
-// garage background end their 3D picture.
+// garage background end their 3D picture. Where the glow passes draw off
+// screen and the driver can scale a copy, the bright pass reads the screen
+// shrunk to the glow's size instead, and the screen copy is left as it was:
+// the back buffer keeps the picture.
 void copyScreenAndRunGlowPasses();
 // Projection set to one unit per pixel of a width x height area; the
 // modelview is current afterwards. Pair with popPixelProjection, which also

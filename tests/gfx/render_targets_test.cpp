@@ -14,6 +14,7 @@
 
 #include "gfx/draw_shortcuts.h"
 #include "gfx/gl_ext.h"
+#include "gfx/lean_programs.h"
 #include "gfx/lights.h"
 #include "gfx/model.h"
 #include "gfx/render_targets.h"
@@ -90,7 +91,16 @@ protected:
         GlTest::SetUpTestSuite();
         if (!glTestContextReady()) return;
         ready = buildTestShaderPrograms();
-        if (ready) createRenderTargets();
+        if (!ready) return;
+        // The shortcuts' entry points and lean builds, as the game's set-up
+        // makes them: with the shortcuts on, the passes draw off screen as in
+        // the game.
+        loadShortcutEntryPoints();
+        TempDir dir;
+        copyShaders(dir.path());
+        ScopedWorkingDir cwd(dir.path());
+        buildLeanPrograms();
+        createRenderTargets();
     }
     void SetUp() override {
         GlTest::SetUp();
@@ -105,6 +115,7 @@ protected:
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glDisable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
         glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
         GlTest::TearDown();
@@ -132,7 +143,9 @@ protected:
         copyScreenToTexture();
     }
     // The glow texture after the whole chain, with the shortcuts or without,
-    // over the picture drawScene draws untextured on a black screen.
+    // over the picture drawScene draws untextured on a black screen. With
+    // them, the passes draw off screen and the bright pass reads the screen
+    // shrunk to the glow's size; without, the full screen copy.
     static std::vector<uint8_t> glowOf(bool shortcuts, const std::function<void()>& drawScene) {
         drawShortcutsAllowed = shortcuts;
         glClear(GL_COLOR_BUFFER_BIT);
@@ -337,6 +350,7 @@ protected:
         setMaterialUniforms(one, one, one, zero, zero, 0.0f);
         useProgram(0);
         glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);   // as the game's set-up leaves it, for the depth pre-pass
     }
     void TearDown() override {
         model->materials[0].texture = 0;

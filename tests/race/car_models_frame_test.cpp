@@ -44,16 +44,13 @@ protected:
         ASSERT_TRUE(startMapRace(1));
         timeFactor = 1.0f;
     }
-    // The 3D picture of a race frame, as the screen copy holds it before the
-    // glow passes and the HUD go over the back buffer.
+    // The 3D picture of a race frame, before the glow passes and the HUD go
+    // over the back buffer.
     std::vector<uint8_t> frame() {
-        clock.advanceMs(10);
-        runFrame();
-        std::vector<uint8_t> pixels(800 * 600 * 3);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
+        return raceSceneOf([this] {
+            clock.advanceMs(10);
+            runFrame();
+        });
     }
     FakeClock clock;   // made before SetUp opens the window: the frame timer starts on it
 };

@@ -51,20 +51,20 @@ struct Picture {
     }
 };
 
-Picture readTexture(unsigned int texture) { return Picture{textureRgb(texture, W, H)}; }
-
-// The picture as the HUD puts it on the screen: the screen copy, the glow added over it.
-Picture composite() {
+// The picture as the HUD puts it on the screen: the 3D picture, the glow added over it.
+Picture composite(const Picture& scene) {
     pushPixelProjection(W, H);
     glLoadIdentity();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_FOG);
     glDisable(GL_LIGHTING);
-    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_2D);
     glColor4f(1, 1, 1, 1);
     glDisable(GL_BLEND);
-    glBindTexture(GL_TEXTURE_2D, screenCopyTexture);
-    drawTexturedRect(0, 0, W, H);
+    glRasterPos2i(0, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glDrawPixels(W, H, GL_RGB, GL_UNSIGNED_BYTE, scene.rgb.data());
+    glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     glBindTexture(GL_TEXTURE_2D, glowTexture);
@@ -111,12 +111,15 @@ protected:
     // reflection rather than one prepared before the test changed anything.
     Picture frozenFrame(int frames = 1) {
         forgetPreparedRaceReflection();
-        for (int f = 0; f < frames; ++f) {
-            timeFactor = 7.0f;
-            clock.advanceMs(70);
-            runFrame();
-        }
-        return readTexture(screenCopyTexture);
+        return Picture{raceSceneOf(
+            [&] {
+                for (int f = 0; f < frames; ++f) {
+                    timeFactor = 7.0f;
+                    clock.advanceMs(70);
+                    runFrame();
+                }
+            },
+            W, H)};
     }
     FakeClock clock;
 };
@@ -141,7 +144,7 @@ TEST_P(RacePasses, LitStreetsGlowsSkyReflectionAndParticles) {
     dustEffects[0].initialLife = 1.0f;
     dustEffects[0].emitting = true;
     const Picture lit = frozenFrame(25);
-    const Picture shown = composite();
+    const Picture shown = composite(lit);
     std::filesystem::create_directories("preview/race");
     const std::string preview = "preview/race/map" + std::to_string(map) + ".bmp";
     EXPECT_TRUE(savePixels(shown.rgb, preview, W, H)) << preview;

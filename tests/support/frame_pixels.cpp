@@ -2,13 +2,36 @@
 
 #include <GL/gl.h>
 
+#include <cstring>
+
 #include "common/image_write.h"
+#include "state/frame_passes.h"
 
 std::vector<uint8_t> readFrame(int width, int height) {
     std::vector<uint8_t> pixels(size_t(width) * height * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
+}
+
+namespace {
+std::vector<uint8_t> raceScene;
+int raceSceneWidth = 0, raceSceneHeight = 0;
+
+void keepRaceScene(const char* pass) {
+    if (std::strcmp(pass, "marker and glows") == 0) raceScene = readFrame(raceSceneWidth, raceSceneHeight);
+}
+}  // namespace
+
+std::vector<uint8_t> raceSceneOf(const std::function<void()>& runFrames, int width, int height) {
+    void (*const before)(const char*) = framePassDone;
+    raceScene.clear();
+    raceSceneWidth = width;
+    raceSceneHeight = height;
+    framePassDone = keepRaceScene;
+    runFrames();
+    framePassDone = before;
+    return std::move(raceScene);
 }
 
 std::vector<uint8_t> textureRgb(unsigned int texture, int width, int height) {

@@ -2,6 +2,7 @@
 // that look at what was drawn.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,12 @@ constexpr int GL_TEST_HEIGHT = 600;
 
 // The whole back buffer, bottom row first, RGB.
 std::vector<uint8_t> readFrame(int width = GL_TEST_WIDTH, int height = GL_TEST_HEIGHT);
+// The 3D picture of the last race frame that runFrames ran, as the back
+// buffer holds it when the glow chain takes it: after the marker and the
+// light glows, before the glow passes and the HUD. (The screen copy texture
+// does not always hold it: with the shortcuts the glow reads a shrunk copy.)
+std::vector<uint8_t> raceSceneOf(const std::function<void()>& runFrames, int width = GL_TEST_WIDTH,
+                                 int height = GL_TEST_HEIGHT);
 // Level 0 of a 2D texture of that size, bottom row first, RGB.
 std::vector<uint8_t> textureRgb(unsigned int texture, int width, int height);
 // Saves RGB pixels laid out as readFrame gives them as a 24-bit BMP (top row
