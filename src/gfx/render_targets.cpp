@@ -180,15 +180,20 @@ bool bindGlowFramebuffer() {
 // bright pass samples the screen only at the glow's texel centres, which are
 // the very points the shrinking filters, so this is all it reads of the full
 // copy; while the glow passes draw off screen, the back buffer keeps the scene
-// and nothing else reads the copy. The driver then fills a seventh of the pixels.
+// and nothing else reads the copy. The driver then fills a seventh of the
+// pixels at 800 x 600, and fewer still at the larger resolutions.
 unsigned int shrunkScreenTexture = 0;
 OffscreenTarget shrunkScreenTarget;
 bool screenShrunk = false;
 
 // Whether the screen went into shrunkScreenTexture; false (nothing drawn) when
-// the glow's frame buffer or its own cannot be made.
+// the glow's frame buffer or its own cannot be made, or the window has
+// several samples a pixel, which a scaling copy cannot read.
 bool shrinkScreenForGlow(int width, int height) {
-    if (!screenShrunkForGlow() || !bindGlowFramebuffer()) return false;
+    if (!screenShrunkForGlow()) return false;
+    GLint sampleBuffers = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    if (sampleBuffers != 0 || !bindGlowFramebuffer()) return false;
     if (!shrunkScreenTexture) shrunkScreenTexture = makeRenderTarget(blurTextureWidth, blurTextureHeight);
     const bool bound = bindOffscreenTarget(shrunkScreenTarget, [] { return makeFramebuffer(shrunkScreenTexture, 0, 0); });
     if (bound) {
@@ -381,8 +386,13 @@ void copyScreenAndRunGlowPasses() {
     int width, height;
     screenSize(width, height);
     screenShrunk = shrinkScreenForGlow(width, height);
-    if (screenShrunk) screenCopyOnScreen = true;
-    else copyScreenToTexture();
+    if (screenShrunk) {
+        // As the full copy leaves it, for the passes and the overlays after it.
+        glEnable(GL_TEXTURE_2D);
+        screenCopyOnScreen = true;
+    } else {
+        copyScreenToTexture();
+    }
     // Both bright passes in one saves the driver a pass it must finish before
     // the next can read it.
     brightPassesWanted = brightPassesInOne();

@@ -65,7 +65,8 @@ void prepareNextRaceReflection();
 bool takePreparedRaceReflection();
 void forgetPreparedRaceReflection();
 // One pass of the glow chain: program 3 (HDR bright pass) or 2 (blur); pass 0
-// reads the screen copy, every other pass the glow texture. The result goes to
+// reads the screen copy (within copyScreenAndRunGlowPasses, the shrunk screen
+// where it made one), every other pass the glow texture. The result goes to
 // the glow texture, and Blur pass 2's also to the luminance texture.
 void postProcessPass(int program, int pass);
 // The race sky: a dark dome and two drifting cloud layers, in the camera's modelview.

@@ -246,12 +246,21 @@ TEST_F(RenderPasses, TheGlowPassesOverTheirCoverGiveTheWholeGlow) {
                 glRectf(x - 1, y - 1, x + 2, y + 2);
             }
     };
+    ASSERT_TRUE(screenShrunkForGlow());
     fillLuminance(0);
     const std::vector<uint8_t> whole = glowOf(false, spots);
-    fillLuminance(0);
-    const GlowDifference d = differenceOf(whole, glowOf(true, spots));
-    EXPECT_LE(d.largest, 1);
-    EXPECT_GT(d.lit, 300u) << "the spots glowed";
+    // Off screen from the shrunk screen, and from the full copy as where the
+    // driver has no scaling copy.
+    const PFNGLBLITFRAMEBUFFEREXTPROC blit = ext::glBlitFramebufferEXT;
+    for (const bool shrunk : {true, false}) {
+        SCOPED_TRACE(shrunk ? "shrunk screen" : "full copy");
+        ext::glBlitFramebufferEXT = shrunk ? blit : nullptr;
+        fillLuminance(0);
+        const GlowDifference d = differenceOf(whole, glowOf(true, spots));
+        EXPECT_LE(d.largest, 1);
+        EXPECT_GT(d.lit, 300u) << "the spots glowed";
+    }
+    ext::glBlitFramebufferEXT = blit;
 }
 
 // Both bright passes run as one pass with the shortcuts: the glow comes out as

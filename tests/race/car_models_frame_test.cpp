@@ -44,8 +44,8 @@ protected:
         ASSERT_TRUE(startMapRace(1));
         timeFactor = 1.0f;
     }
-    // The 3D picture of a race frame, before the glow passes and the HUD go
-    // over the back buffer.
+    // The 3D picture of a race frame, as the glow chain takes it, before the
+    // HUD goes over the back buffer.
     std::vector<uint8_t> frame() {
         return raceSceneOf([this] {
             clock.advanceMs(10);

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include <gtest/gtest.h>
+
 #include "common/image_write.h"
 #include "state/frame_passes.h"
 
@@ -31,6 +33,10 @@ std::vector<uint8_t> raceSceneOf(const std::function<void()>& runFrames, int wid
     framePassDone = keepRaceScene;
     runFrames();
     framePassDone = before;
+    if (raceScene.empty()) {
+        ADD_FAILURE() << "no race frame reached its marker and glows";
+        raceScene.assign(size_t(width) * height * 3, 0);
+    }
     return std::move(raceScene);
 }
 

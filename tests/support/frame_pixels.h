@@ -15,6 +15,7 @@ std::vector<uint8_t> readFrame(int width = GL_TEST_WIDTH, int height = GL_TEST_H
 // buffer holds it when the glow chain takes it: after the marker and the
 // light glows, before the glow passes and the HUD. (The screen copy texture
 // does not always hold it: with the shortcuts the glow reads a shrunk copy.)
+// A test failure, and a black picture, when no frame reached that mark.
 std::vector<uint8_t> raceSceneOf(const std::function<void()>& runFrames, int width = GL_TEST_WIDTH,
                                  int height = GL_TEST_HEIGHT);
 // Level 0 of a 2D texture of that size, bottom row first, RGB.
