@@ -9,6 +9,7 @@
 
 bool drawShortcutsAllowed = true;
 bool hiddenPartsAllowed = true;
+bool glowOnCpuAllowed = true;
 
 bool bufferedGeometry() { return drawShortcutsAllowed && hasBufferObjects(); }
 
@@ -21,6 +22,8 @@ bool offscreenPasses() { return drawShortcutsAllowed && hasFramebufferObjects();
 bool coveredLayers() { return drawShortcutsAllowed; }
 
 bool screenShrunkForGlow() { return offscreenPasses() && hasFramebufferBlit(); }
+
+bool glowPassesOnCpu() { return drawShortcutsAllowed && glowOnCpuAllowed; }
 
 bool brightPassesInOne() { return drawShortcutsAllowed && brightPassTwiceProgram != 0; }
 

@@ -2,7 +2,8 @@
 // software rasteriser. Static geometry kept in buffer objects with the parts
 // outside the view, or hidden behind the city's blocks, left out, a depth-only
 // pass before the lit models so each pixel is lit once, the glow passes drawn
-// off screen so that the back buffer still holds the scene, the reflection
+// off screen so that the back buffer still holds the scene, or worked out by
+// the processor from the screen shrunk to their size, the reflection
 // drawn straight into its texture, and work ordered so that the driver seldom
 // waits for its rasteriser. They are used where the driver offers what they
 // need; switched off, every frame takes the plain path, which the picture test
@@ -14,6 +15,9 @@ extern bool drawShortcutsAllowed;
 // True unless a test switches off the hidden parts alone, to compare the
 // pictures with and without them pixel for pixel.
 extern bool hiddenPartsAllowed;
+// True unless a test switches off the glow passes on the processor alone, to
+// compare them with the glow's passes on its frame buffer.
+extern bool glowOnCpuAllowed;
 
 // Static geometry in buffer objects, with view culling.
 bool bufferedGeometry();
@@ -31,6 +35,12 @@ bool coveredLayers();
 // driver's scaling copy, rather than a full copy (where the glow has a frame
 // buffer of its own, so that the back buffer keeps the scene).
 bool screenShrunkForGlow();
+
+// The glow's bright and blur passes worked out by the processor from the
+// shrunk screen (where the screen is shrunk for the glow). Each of those
+// passes is a small picture that the rasteriser's threads must finish before
+// the next can read it; the processor's loops cost less than those waits.
+bool glowPassesOnCpu();
 
 // The glow's two bright passes run as one pass (where the glow has a frame
 // buffer of its own).

@@ -9,6 +9,7 @@
 
 #include "gfx/draw_shortcuts.h"
 #include "gfx/gl_ext.h"
+#include "gfx/glow_on_cpu.h"
 #include "gfx/layer_cover.h"
 #include "gfx/lights.h"
 #include "gfx/model.h"
@@ -382,6 +383,55 @@ void drawScreenCopyWithGlow() {
     glDisable(GL_BLEND);
 }
 
+namespace {
+
+// The glow's images between its passes, when the processor works them out;
+// kept from frame to frame, so no frame allocates.
+std::vector<uint8_t> glowScreen, glowLuminance, glowBright, glowBlurred, glowFinished;
+
+// The bright passes and the two blurs, as the passes on the glow's frame
+// buffer give them, from the shrunk screen and last frame's luminance; the
+// result goes into the glow texture and the luminance texture, as the last
+// pass's copies put it there. Modelview and colour are left as the passes
+// leave them.
+void runGlowPassesOnCpu() {
+    const int width = blurTextureWidth, height = blurTextureHeight;
+    const size_t bytes = size_t(width) * height * 4;
+    for (std::vector<uint8_t>* image : {&glowScreen, &glowLuminance, &glowBright, &glowBlurred, &glowFinished})
+        image->resize(bytes);
+    // Rows of RGBA bytes are whole words, so the pack and unpack alignments do not matter.
+    glBindTexture(GL_TEXTURE_2D, shrunkScreenTexture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, glowScreen.data());
+    glBindTexture(GL_TEXTURE_2D, luminanceTexture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, glowLuminance.data());
+    brightPassesOnCpu(glowScreen.data(), glowLuminance.data(), width * height, hdrExposure, hdrGamma,
+                      glowBright.data());
+
+    // The blurs draw only near what the bright passes let through, over the
+    // black of their clear, as on the frame buffer.
+    float clearColour[4] = {1, 1, 1, 1};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    uint8_t clearBytes[4];
+    for (int c = 0; c < 4; ++c) clearBytes[c] = uint8_t(std::clamp(clearColour[c], 0.0f, 1.0f) * 255.0f + 0.5f);
+    const bool covered = coveredLayers() && clearColour[0] == 0 && clearColour[1] == 0 && clearColour[2] == 0;
+    if (covered)
+        glowPassCover = additiveLayerCover(glowBright.data(), width, height, float(width), float(height),
+                                           GLOW_PASS_BLOCK, glowPassReach());
+    const std::vector<CoverRect>* cover = covered ? &glowPassCover : nullptr;
+    // Pass 1 blurs along y, pass 2 along x.
+    blurOnCpu(glowBright.data(), width, height, false, BLUR_STEP, cover, clearBytes, glowBlurred.data());
+    blurOnCpu(glowBlurred.data(), width, height, true, BLUR_STEP, cover, clearBytes, glowFinished.data());
+
+    glBindTexture(GL_TEXTURE_2D, glowTexture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, glowFinished.data());
+    glBindTexture(GL_TEXTURE_2D, luminanceTexture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, glowFinished.data());
+    glLoadIdentity();
+    glColor4f(1, 1, 1, 1);
+}
+
+}  // namespace
+
 void copyScreenAndRunGlowPasses() {
     int width, height;
     screenSize(width, height);
@@ -390,9 +440,13 @@ void copyScreenAndRunGlowPasses() {
         // As the full copy leaves it, for the passes and the overlays after it.
         glEnable(GL_TEXTURE_2D);
         screenCopyOnScreen = true;
-    } else {
-        copyScreenToTexture();
     }
+    if (screenShrunk && glowPassesOnCpu() && glowTexture != 0 && luminanceTexture != 0) {
+        runGlowPassesOnCpu();
+        screenShrunk = false;
+        return;
+    }
+    if (!screenShrunk) copyScreenToTexture();
     // Both bright passes in one saves the driver a pass it must finish before
     // the next can read it.
     brightPassesWanted = brightPassesInOne();

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -118,6 +119,7 @@ protected:
         glDepthFunc(GL_LESS);
         glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
+        glowOnCpuAllowed = true;
         GlTest::TearDown();
     }
     static void runGlowChain() {
@@ -249,12 +251,13 @@ TEST_F(RenderPasses, TheGlowPassesOverTheirCoverGiveTheWholeGlow) {
     ASSERT_TRUE(screenShrunkForGlow());
     fillLuminance(0);
     const std::vector<uint8_t> whole = glowOf(false, spots);
-    // Off screen from the shrunk screen, and from the full copy as where the
-    // driver has no scaling copy.
+    // From the shrunk screen by the processor and off screen, and off screen
+    // from the full copy, as where the driver has no scaling copy.
     const PFNGLBLITFRAMEBUFFEREXTPROC blit = ext::glBlitFramebufferEXT;
-    for (const bool shrunk : {true, false}) {
-        SCOPED_TRACE(shrunk ? "shrunk screen" : "full copy");
-        ext::glBlitFramebufferEXT = shrunk ? blit : nullptr;
+    for (const char* source : {"shrunk screen, on the processor", "shrunk screen", "full copy"}) {
+        SCOPED_TRACE(source);
+        ext::glBlitFramebufferEXT = std::strcmp(source, "full copy") != 0 ? blit : nullptr;
+        glowOnCpuAllowed = std::strcmp(source, "shrunk screen") != 0;
         fillLuminance(0);
         const GlowDifference d = differenceOf(whole, glowOf(true, spots));
         EXPECT_LE(d.largest, 1);
@@ -294,11 +297,16 @@ TEST_F(RenderPasses, TheBrightPassesInOneGiveWhatTheTwoGive) {
     };
     fillLuminanceRamp();
     const std::vector<uint8_t> two = glowOf(false, ramps);
-    fillLuminanceRamp();
-    const GlowDifference d = differenceOf(two, glowOf(true, ramps));
-    EXPECT_LE(d.largest, 1);
-    EXPECT_LE(d.apart, two.size() / 100) << "at most one value in a hundred a step apart";
-    EXPECT_GT(d.lit, two.size() / 10) << "the ramps glowed";
+    // On the glow's frame buffer, and worked out by the processor.
+    for (const bool onCpu : {false, true}) {
+        SCOPED_TRACE(onCpu ? "on the processor" : "on the frame buffer");
+        glowOnCpuAllowed = onCpu;
+        fillLuminanceRamp();
+        const GlowDifference d = differenceOf(two, glowOf(true, ramps));
+        EXPECT_LE(d.largest, 1);
+        EXPECT_LE(d.apart, two.size() / 100) << "at most one value in a hundred a step apart";
+        EXPECT_GT(d.lit, two.size() / 10) << "the ramps glowed";
+    }
 }
 
 // With the shortcuts the luminance keeps the glow's own format; the HDR pass
