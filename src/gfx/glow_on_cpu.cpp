@@ -77,9 +77,13 @@ void coveredSpans(const std::vector<CoverRect>& cover, int y, int width, std::ve
     spans.clear();
     const float centre = float(y) + 0.5f;
     for (const CoverRect& r : cover) {
-        if (centre < r.y0 || centre >= r.y1) continue;
-        const int first = std::max(0, int(std::ceil(r.x0 - 0.5f)));
-        const int last = std::min(width, int(std::ceil(r.x1 - 0.5f)));
+        if (!(centre >= r.y0 && centre < r.y1)) continue;
+        // Clamped before they become whole numbers, so that no coordinate
+        // lies beyond what an int holds.
+        const float from = std::clamp(r.x0 - 0.5f, 0.0f, float(width));
+        const float to = std::clamp(r.x1 - 0.5f, 0.0f, float(width));
+        if (!(from < to)) continue;
+        const int first = int(std::ceil(from)), last = int(std::ceil(to));
         if (first < last) spans.push_back({first, last});
     }
 }
@@ -120,12 +124,15 @@ __attribute__((target_clones("avx2", "default"))) void blurOnCpu(const uint8_t* 
 
     const int rowBytes = width * 4;
     // A row along x with reach texels more at either end, copies of the edge ones.
-    std::vector<uint8_t> padded(size_t(width + 2 * reach) * 4);
-    std::vector<uint32_t> sum(static_cast<size_t>(rowBytes));
+    // Scratch kept from call to call.
+    static std::vector<uint8_t> padded;
+    static std::vector<uint32_t> sum;
+    static std::vector<std::pair<int, int>> spans;
+    padded.resize(size_t(width + 2 * reach) * 4);
+    sum.resize(size_t(rowBytes));
     uint32_t fixedWeights[2 * BLUR_TAPS + 1];
     for (int k = -BLUR_TAPS; k <= BLUR_TAPS; ++k)
         fixedWeights[k + BLUR_TAPS] = uint32_t(std::lround(BLUR_WEIGHTS[std::abs(k)] * 65536.0f));
-    std::vector<std::pair<int, int>> spans;
     const uint8_t* lower[2 * BLUR_TAPS + 1];
     const uint8_t* upper[2 * BLUR_TAPS + 1];
 

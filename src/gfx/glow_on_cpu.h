@@ -23,6 +23,6 @@ void brightPassesOnCpu(const uint8_t* screen, const uint8_t* luminance, int texe
 // texture coordinates, as the blur program samples a width x height texture
 // with the linear filter, clamped at the edges. Only the texels whose centres
 // lie in cover are blurred (all of them without a cover); the others take
-// the colour of the pass's clear, clearColour.
+// the colour of the pass's clear, clearColour. out must not be source.
 void blurOnCpu(const uint8_t* source, int width, int height, bool alongX, float step,
                const std::vector<CoverRect>* cover, const uint8_t clearColour[4], uint8_t* out);

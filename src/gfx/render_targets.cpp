@@ -386,16 +386,39 @@ void drawScreenCopyWithGlow() {
 namespace {
 
 // The glow's images between its passes, when the processor works them out;
-// kept from frame to frame, so no frame allocates.
+// kept from frame to frame.
 std::vector<uint8_t> glowScreen, glowLuminance, glowBright, glowBlurred, glowFinished;
+
+bool levelIs(unsigned int texture, int width, int height, GLint format) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GLint levelWidth = 0, levelHeight = 0, levelFormat = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &levelWidth);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &levelHeight);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &levelFormat);
+    return levelWidth == width && levelHeight == height && (format == 0 || levelFormat == format);
+}
+
+// Fills level 0 of the texture with RGBA texels, made anew where it has
+// another size or format (a frame without the shortcuts copies the luminance
+// as luminance), as the copies of the passes on the frame buffer do.
+void uploadInGlowFormat(unsigned int texture, int width, int height, const uint8_t* texels) {
+    if (levelIs(texture, width, height, GL_RGBA))
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+}
 
 // The bright passes and the two blurs, as the passes on the glow's frame
 // buffer give them, from the shrunk screen and last frame's luminance; the
 // result goes into the glow texture and the luminance texture, as the last
-// pass's copies put it there. Modelview and colour are left as the passes
-// leave them.
-void runGlowPassesOnCpu() {
+// pass's copies put it there. False, with nothing done, where the shrunk
+// screen or the luminance is not of the glow's size (read back, it would not
+// fit the images here).
+bool runGlowPassesOnCpu() {
     const int width = blurTextureWidth, height = blurTextureHeight;
+    if (width <= 0 || height <= 0 || !levelIs(shrunkScreenTexture, width, height, 0) ||
+        !levelIs(luminanceTexture, width, height, 0))
+        return false;
     const size_t bytes = size_t(width) * height * 4;
     for (std::vector<uint8_t>* image : {&glowScreen, &glowLuminance, &glowBright, &glowBlurred, &glowFinished})
         image->resize(bytes);
@@ -422,12 +445,16 @@ void runGlowPassesOnCpu() {
     blurOnCpu(glowBright.data(), width, height, false, BLUR_STEP, cover, clearBytes, glowBlurred.data());
     blurOnCpu(glowBlurred.data(), width, height, true, BLUR_STEP, cover, clearBytes, glowFinished.data());
 
-    glBindTexture(GL_TEXTURE_2D, glowTexture);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, glowFinished.data());
-    glBindTexture(GL_TEXTURE_2D, luminanceTexture);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, glowFinished.data());
+    uploadInGlowFormat(glowTexture, width, height, glowFinished.data());
+    uploadInGlowFormat(luminanceTexture, width, height, glowFinished.data());
+    // As the passes leave them.
+    int shownWidth, shownHeight;
+    screenSize(shownWidth, shownHeight);
+    glViewport(0, 0, shownWidth, shownHeight);
+    glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glColor4f(1, 1, 1, 1);
+    return true;
 }
 
 }  // namespace
@@ -441,8 +468,7 @@ void copyScreenAndRunGlowPasses() {
         glEnable(GL_TEXTURE_2D);
         screenCopyOnScreen = true;
     }
-    if (screenShrunk && glowPassesOnCpu() && glowTexture != 0 && luminanceTexture != 0) {
-        runGlowPassesOnCpu();
+    if (screenShrunk && glowPassesOnCpu() && glowTexture != 0 && luminanceTexture != 0 && runGlowPassesOnCpu()) {
         screenShrunk = false;
         return;
     }

@@ -54,6 +54,25 @@ TEST(GlowOnCpu, TheBlursClampAtTheEdgesAndKeepTheBrightness) {
     }
 }
 
+// An even image stays even whatever its size, each pass taking its taps by
+// its own axis's size; a cover beyond the image, or with no size, is clamped.
+TEST(GlowOnCpu, AnEvenImageOfAnySizeStaysEven) {
+    const uint8_t clear[4] = {0, 0, 0, 0};
+    const std::vector<CoverRect> odd = {{-1e30f, -5, 1e30f, 3, 0, 0, 0, 0}, {7, 2, 7, 9, 0, 0, 0, 0}};
+    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1, 1}, {48, 20}, {20, 48}, {256, 3}}) {
+        for (const bool alongX : {true, false}) {
+            SCOPED_TRACE(testing::Message() << width << " x " << height << (alongX ? " along x" : " along y"));
+            const std::vector<uint8_t> image(size_t(width) * height * 4, 200);
+            std::vector<uint8_t> blurred(image.size(), 1);
+            blurOnCpu(image.data(), width, height, alongX, 0.0039f, nullptr, clear, blurred.data());
+            EXPECT_EQ(blurred, image);
+            blurOnCpu(image.data(), width, height, alongX, 0.0039f, &odd, clear, blurred.data());
+            for (int y = 0; y < height; ++y)
+                EXPECT_EQ(blurred[size_t(y) * width * 4], y < 3 ? 200 : 0) << "row " << y;
+        }
+    }
+}
+
 // Only the texels whose centres lie in the cover are blurred; the rest take the clear colour.
 TEST(GlowOnCpu, OutsideTheCoverTheBlurLeavesTheClearColour) {
     std::vector<uint8_t> image = blackImage(), blurred = blackImage();
@@ -79,7 +98,8 @@ TEST(GlowOnCpu, TheBrightPassesFollowTheThresholdAndItsAdaptation) {
     uint8_t out[4 * 3];
     brightPassesOnCpu(screen, luminance, 3, 0.17f, 1.4f, out);
     EXPECT_EQ(out[0] | out[1] | out[2], 0) << "a grey of 100/255 stays out";
-    EXPECT_GT(out[4], 150);
+    // Through at 0.8 once, then at 0.75 again over 204/255.
+    EXPECT_NEAR(out[4], 153, 1);
     EXPECT_GT(out[4], out[6]) << "the glow keeps the texel's hue";
     EXPECT_LT(out[8], out[4]) << "a lit area does not bloom ever wider";
     for (int t = 0; t < 3; ++t) EXPECT_EQ(out[t * 4 + 3], 255);

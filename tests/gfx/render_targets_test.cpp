@@ -259,9 +259,16 @@ TEST_F(RenderPasses, TheGlowPassesOverTheirCoverGiveTheWholeGlow) {
         ext::glBlitFramebufferEXT = std::strcmp(source, "full copy") != 0 ? blit : nullptr;
         glowOnCpuAllowed = std::strcmp(source, "shrunk screen") != 0;
         fillLuminance(0);
-        const GlowDifference d = differenceOf(whole, glowOf(true, spots));
+        const std::vector<uint8_t> glow = glowOf(true, spots);
+        const GlowDifference d = differenceOf(whole, glow);
         EXPECT_LE(d.largest, 1);
         EXPECT_GT(d.lit, 300u) << "the spots glowed";
+        // The luminance holds the glow for the next frame, in the glow's own format.
+        EXPECT_EQ(textureRgb(luminanceTexture, 256, 256), glow);
+        GLint format = 0;
+        glBindTexture(GL_TEXTURE_2D, luminanceTexture);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+        EXPECT_EQ(format, GL_RGBA);
     }
     ext::glBlitFramebufferEXT = blit;
 }
