@@ -86,16 +86,26 @@ void squareView(int x, int y, double nearPlane, double farPlane, bool mirrored =
     glMatrixMode(GL_MODELVIEW);
 }
 
-// Copies a frame-buffer region into level 0 of a texture as the format. A level
-// that already has that size and format is written in place rather than made
-// anew: the same picture without a new allocation every pass.
-void copyIntoTexture(unsigned int texture, GLenum format, int x, int y, int width, int height) {
+namespace {
+
+// Binds the texture and answers whether its level 0 has that size and (unless
+// format is 0) that internal format.
+bool levelIs(unsigned int texture, int width, int height, GLint format) {
     glBindTexture(GL_TEXTURE_2D, texture);
     GLint levelWidth = 0, levelHeight = 0, levelFormat = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &levelWidth);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &levelHeight);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &levelFormat);
-    if (levelWidth == width && levelHeight == height && levelFormat == GLint(format))
+    return levelWidth == width && levelHeight == height && (format == 0 || levelFormat == format);
+}
+
+}  // namespace
+
+// Copies a frame-buffer region into level 0 of a texture as the format. A level
+// that already has that size and format is written in place rather than made
+// anew: the same picture without a new allocation every pass.
+void copyIntoTexture(unsigned int texture, GLenum format, int x, int y, int width, int height) {
+    if (levelIs(texture, width, height, GLint(format)))
         glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
     else
         glCopyTexImage2D(GL_TEXTURE_2D, 0, format, x, y, width, height, 0);
@@ -388,15 +398,6 @@ namespace {
 // The glow's images between its passes, when the processor works them out;
 // kept from frame to frame.
 std::vector<uint8_t> glowScreen, glowLuminance, glowBright, glowBlurred, glowFinished;
-
-bool levelIs(unsigned int texture, int width, int height, GLint format) {
-    glBindTexture(GL_TEXTURE_2D, texture);
-    GLint levelWidth = 0, levelHeight = 0, levelFormat = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &levelWidth);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &levelHeight);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &levelFormat);
-    return levelWidth == width && levelHeight == height && (format == 0 || levelFormat == format);
-}
 
 // Fills level 0 of the texture with RGBA texels, made anew where it has
 // another size or format (a frame without the shortcuts copies the luminance
