@@ -109,12 +109,15 @@ void brightPassesOnCpu(const uint8_t* screen, const uint8_t* luminance, int texe
     }
 }
 
+namespace {
+
 // Built twice, the processor choosing at load time: its sums of 32-bit
 // products take half the time where it has the wider vector instructions.
-__attribute__((target_clones("avx2", "default"))) void blurOnCpu(const uint8_t* source, int width, int height,
-                                                                 bool alongX, float step,
-                                                                 const std::vector<CoverRect>* cover,
-                                                                 const uint8_t clearColour[4], uint8_t* out) {
+// Kept inside this file, where every compiler resolves the choice alike.
+__attribute__((target_clones("avx2", "default"))) void blurRows(const uint8_t* source, int width, int height,
+                                                                bool alongX, float step,
+                                                                const std::vector<CoverRect>* cover,
+                                                                const uint8_t clearColour[4], uint8_t* out) {
     if (width <= 0 || height <= 0) return;
     const int size = alongX ? width : height;
     Tap taps[2 * BLUR_TAPS + 1];
@@ -185,4 +188,11 @@ __attribute__((target_clones("avx2", "default"))) void blurOnCpu(const uint8_t* 
         for (const auto& [first, last] : spans)
             for (int i = first * 4; i < last * 4; ++i) target[i] = uint8_t(std::min<uint32_t>(total[i] >> 16, 255));
     }
+}
+
+}  // namespace
+
+void blurOnCpu(const uint8_t* source, int width, int height, bool alongX, float step,
+               const std::vector<CoverRect>* cover, const uint8_t clearColour[4], uint8_t* out) {
+    blurRows(source, width, height, alongX, step, cover, clearColour, out);
 }
