@@ -181,6 +181,15 @@ int glowPassReach() {
     return int(std::ceil(4.0f * BLUR_STEP * float(std::max(blurTextureWidth, blurTextureHeight)))) + 2;
 }
 
+// Whether the passes after the bright ones draw only over its cover: their
+// clear must be black, or outside it they would leave another colour than
+// the whole quads give. clearColour gets the clear colour.
+bool glowPassesCovered(float clearColour[4]) {
+    clearColour[0] = clearColour[1] = clearColour[2] = clearColour[3] = 1;
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    return coveredLayers() && clearColour[0] == 0 && clearColour[1] == 0 && clearColour[2] == 0 && glowTexture != 0;
+}
+
 bool bindGlowFramebuffer() {
     return bindOffscreenTarget(glowTarget, [] {
         return makeFramebuffer(0, makeRenderbuffer(GL_RGBA8, blurTextureWidth, blurTextureHeight), 0);
@@ -412,13 +421,13 @@ void uploadInGlowFormat(unsigned int texture, int width, int height, const uint8
 // The bright passes and the two blurs, as the passes on the glow's frame
 // buffer give them, from the shrunk screen and last frame's luminance; the
 // result goes into the glow texture and the luminance texture, as the last
-// pass's copies put it there. False, with nothing done, where the shrunk
-// screen or the luminance is not of the glow's size (read back, it would not
-// fit the images here).
+// pass's copies put it there. False, with nothing done, where a texture is
+// missing or the shrunk screen or the luminance is not of the glow's size
+// (read back, it would not fit the images here).
 bool runGlowPassesOnCpu() {
     const int width = blurTextureWidth, height = blurTextureHeight;
-    if (width <= 0 || height <= 0 || !levelIs(shrunkScreenTexture, width, height, 0) ||
-        !levelIs(luminanceTexture, width, height, 0))
+    if (width <= 0 || height <= 0 || glowTexture == 0 || luminanceTexture == 0 ||
+        !levelIs(shrunkScreenTexture, width, height, 0) || !levelIs(luminanceTexture, width, height, 0))
         return false;
     const size_t bytes = size_t(width) * height * 4;
     for (std::vector<uint8_t>* image : {&glowScreen, &glowLuminance, &glowBright, &glowBlurred, &glowFinished})
@@ -433,11 +442,10 @@ bool runGlowPassesOnCpu() {
 
     // The blurs draw only near what the bright passes let through, over the
     // black of their clear, as on the frame buffer.
-    float clearColour[4] = {1, 1, 1, 1};
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    float clearColour[4];
+    const bool covered = glowPassesCovered(clearColour);
     uint8_t clearBytes[4];
     for (int c = 0; c < 4; ++c) clearBytes[c] = uint8_t(std::clamp(clearColour[c], 0.0f, 1.0f) * 255.0f + 0.5f);
-    const bool covered = coveredLayers() && clearColour[0] == 0 && clearColour[1] == 0 && clearColour[2] == 0;
     if (covered)
         glowPassCover = additiveLayerCover(glowBright.data(), width, height, float(width), float(height),
                                            GLOW_PASS_BLOCK, glowPassReach());
@@ -469,7 +477,7 @@ void copyScreenAndRunGlowPasses() {
         glEnable(GL_TEXTURE_2D);
         screenCopyOnScreen = true;
     }
-    if (screenShrunk && glowPassesOnCpu() && glowTexture != 0 && luminanceTexture != 0 && runGlowPassesOnCpu()) {
+    if (screenShrunk && glowPassesOnCpu() && runGlowPassesOnCpu()) {
         screenShrunk = false;
         return;
     }
@@ -482,9 +490,8 @@ void copyScreenAndRunGlowPasses() {
     brightPassesWanted = brightPassesRanInOne = false;
     // What the bright passes let through is all the later passes can spread:
     // outside it they would draw black over the black of their clear.
-    float clearColour[4] = {1, 1, 1, 1};
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
-    if (coveredLayers() && clearColour[0] == 0 && clearColour[1] == 0 && clearColour[2] == 0 && glowTexture != 0) {
+    float clearColour[4];
+    if (glowPassesCovered(clearColour)) {
         glowPassCover = textureCover(glowTexture, float(blurTextureWidth), float(blurTextureHeight), GLOW_PASS_BLOCK,
                                      glowPassReach());
         glowPassCoverKept = true;
