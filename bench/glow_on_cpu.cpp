@@ -1,8 +1,9 @@
-// The glow's passes as the processor works them out in a frame, on one
-// thread: the bright passes over a 256 x 256 shrunk screen, the cover of
-// what they let through, and the two blurs over it. The screen is dark with
-// a few lit patches, about the share of a race or menu frame that glows
-// (the argument: how many in a hundred texels lie in a patch).
+// The glow's passes as the processor works them out in a frame, on the
+// calling thread and the worker threads: the bright passes over a 256 x 256
+// shrunk screen, the cover of what they let through, and the two blurs over
+// it. The screen is dark with a few lit patches, about the share of a race
+// or menu frame that glows (the argument: how many in a hundred texels lie
+// in a patch).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "gfx/worker_threads.h"
+
 namespace {
 
 // As the HDR program has them.
@@ -88,36 +90,48 @@ void coveredSpans(const std::vector<CoverRect>& cover, int y, int width, std::ve
     }
 }
 
+// The parts the loops split into for the worker threads: more than there are
+// threads, since the lit texels, and with them the work, gather in a few rows.
+constexpr int LOOP_PARTS = 16;
+
+// The first of count items in part of LOOP_PARTS.
+int partStart(int part, int count) { return int(int64_t(count) * part / LOOP_PARTS); }
+
 }  // namespace
 
 void brightPassesOnCpu(const uint8_t* screen, const uint8_t* luminance, int texelCount, float exposure,
                        float gamma, uint8_t* out) {
     const BrightFactors& table = brightFactors(exposure, gamma);
-    for (int i = 0; i < texelCount; ++i) {
-        const uint8_t* colour = screen + i * 4;
-        const int lum = luminance[i * 4];
-        out[i * 4 + 3] = 255;
-        // Below the threshold, as most of the screen is, the bright part is black.
-        if (std::max(colour[0], std::max(colour[1], colour[2])) < table.firstLit[lum]) {
-            out[i * 4] = out[i * 4 + 1] = out[i * 4 + 2] = 0;
-            continue;
+    if (texelCount <= 0) return;
+    runInParts(LOOP_PARTS, [&](int part) {
+        for (int i = partStart(part, texelCount); i < partStart(part + 1, texelCount); ++i) {
+            const uint8_t* colour = screen + i * 4;
+            const int lum = luminance[i * 4];
+            out[i * 4 + 3] = 255;
+            // Below the threshold, as most of the screen is, the bright part is black.
+            if (std::max(colour[0], std::max(colour[1], colour[2])) < table.firstLit[lum]) {
+                out[i * 4] = out[i * 4 + 1] = out[i * 4 + 2] = 0;
+                continue;
+            }
+            const float* factors = &table.factor[size_t(lum) * 256];
+            uint8_t once[3];
+            brightPart(colour, factors, once);
+            brightPart(once, factors, out + i * 4);
         }
-        const float* factors = &table.factor[size_t(lum) * 256];
-        uint8_t once[3];
-        brightPart(colour, factors, once);
-        brightPart(once, factors, out + i * 4);
-    }
+    });
 }
 
 namespace {
 
+// Rows firstRow to endRow - 1 of one blur pass, the others left as they are.
 // Built twice, the processor choosing at load time: its sums of 32-bit
 // products take half the time where it has the wider vector instructions.
 // Kept inside this file, where every compiler resolves the choice alike.
 __attribute__((target_clones("avx2", "default"))) void blurRows(const uint8_t* source, int width, int height,
                                                                 bool alongX, float step,
                                                                 const std::vector<CoverRect>* cover,
-                                                                const uint8_t clearColour[4], uint8_t* out) {
+                                                                const uint8_t clearColour[4], int firstRow,
+                                                                int endRow, uint8_t* out) {
     if (width <= 0 || height <= 0) return;
     const int size = alongX ? width : height;
     Tap taps[2 * BLUR_TAPS + 1];
@@ -127,10 +141,10 @@ __attribute__((target_clones("avx2", "default"))) void blurRows(const uint8_t* s
 
     const int rowBytes = width * 4;
     // A row along x with reach texels more at either end, copies of the edge ones.
-    // Scratch kept from call to call.
-    static std::vector<uint8_t> padded;
-    static std::vector<uint32_t> sum;
-    static std::vector<std::pair<int, int>> spans;
+    // Scratch kept from call to call, one set for each thread.
+    thread_local std::vector<uint8_t> padded;
+    thread_local std::vector<uint32_t> sum;
+    thread_local std::vector<std::pair<int, int>> spans;
     padded.resize(size_t(width + 2 * reach) * 4);
     sum.resize(size_t(rowBytes));
     uint32_t fixedWeights[2 * BLUR_TAPS + 1];
@@ -139,7 +153,7 @@ __attribute__((target_clones("avx2", "default"))) void blurRows(const uint8_t* s
     const uint8_t* lower[2 * BLUR_TAPS + 1];
     const uint8_t* upper[2 * BLUR_TAPS + 1];
 
-    for (int y = 0; y < height; ++y) {
+    for (int y = firstRow; y < endRow; ++y) {
         uint8_t* target = out + size_t(y) * rowBytes;
         if (cover) {
             coveredSpans(*cover, y, width, spans);
@@ -194,5 +208,10 @@ __attribute__((target_clones("avx2", "default"))) void blurRows(const uint8_t* s
 
 void blurOnCpu(const uint8_t* source, int width, int height, bool alongX, float step,
                const std::vector<CoverRect>* cover, const uint8_t clearColour[4], uint8_t* out) {
-    blurRows(source, width, height, alongX, step, cover, clearColour, out);
+    if (width <= 0 || height <= 0) return;
+    // Each part blurs rows of its own from the whole source.
+    runInParts(LOOP_PARTS, [&](int part) {
+        blurRows(source, width, height, alongX, step, cover, clearColour, partStart(part, height),
+                 partStart(part + 1, height), out);
+    });
 }

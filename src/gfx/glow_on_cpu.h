@@ -6,6 +6,8 @@
 // of 1/255 here and there: the programs' sums in floating point and the
 // filter's rounding are followed, not copied bit for bit. Plain functions
 // over RGBA byte images, rows from the bottom up as GL keeps them; no GL.
+// Each splits its texels among the worker threads, which the rasteriser's
+// threads leave idle while they wait for the glow.
 #pragma once
 #include <cstdint>
 #include <vector>
