@@ -90,6 +90,5 @@ void drawCoverRects(const std::vector<CoverRect>& rects) {
 }
 
 void drawAdditiveLayer(unsigned int texture, float width, float height) {
-    // Blocks of 25 units: 32 x 24 of them on the HUD's 800 x 600.
-    drawCoverRects(textureCover(texture, width, height, 25.0f, 1));
+    drawCoverRects(textureCover(texture, width, height, ADDITIVE_LAYER_BLOCK, ADDITIVE_LAYER_MARGIN));
 }

@@ -385,6 +385,20 @@ void drawScreenCopy() {
     screenCopyOnScreen = false;
 }
 
+namespace {
+
+// The glow's images between its passes, when the processor works them out;
+// kept from frame to frame.
+std::vector<uint8_t> glowScreen, glowLuminance, glowBright, glowBlurred, glowFinished;
+
+// Whether glowFinished holds what the processor's passes of this frame put
+// into the glow texture, for the composite after them, which then need not
+// read the texture back; the composite clears it, as do the passes on the
+// frame buffer.
+bool glowImageHeld = false;
+
+}  // namespace
+
 void drawScreenCopyWithGlow() {
     glDisable(GL_BLEND);
     drawScreenCopy();
@@ -392,21 +406,22 @@ void drawScreenCopyWithGlow() {
     if (glowTexture != 0) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
-        if (coveredLayers()) {
+        if (coveredLayers() && glowImageHeld) {
+            glBindTexture(GL_TEXTURE_2D, glowTexture);
+            drawCoverRects(additiveLayerCover(glowFinished.data(), blurTextureWidth, blurTextureHeight, 800, 600,
+                                              ADDITIVE_LAYER_BLOCK, ADDITIVE_LAYER_MARGIN));
+        } else if (coveredLayers()) {
             drawAdditiveLayer(glowTexture, 800, 600);
         } else {
             glBindTexture(GL_TEXTURE_2D, glowTexture);
             drawTexturedRect(0, 0, 800, 600);
         }
     }
+    glowImageHeld = false;
     glDisable(GL_BLEND);
 }
 
 namespace {
-
-// The glow's images between its passes, when the processor works them out;
-// kept from frame to frame.
-std::vector<uint8_t> glowScreen, glowLuminance, glowBright, glowBlurred, glowFinished;
 
 // Fills level 0 of the texture with RGBA texels, made anew where it has
 // another size or format (a frame without the shortcuts copies the luminance
@@ -456,6 +471,7 @@ bool runGlowPassesOnCpu() {
 
     uploadInGlowFormat(glowTexture, width, height, glowFinished.data());
     uploadInGlowFormat(luminanceTexture, width, height, glowFinished.data());
+    glowImageHeld = true;
     // As the passes leave them.
     int shownWidth, shownHeight;
     screenSize(shownWidth, shownHeight);
@@ -554,6 +570,7 @@ void postProcessPass(int program, int pass) {
     useProgram(0);
 
     copyIntoTexture(glowTexture, GL_RGBA, 0, 0, blurTextureWidth, blurTextureHeight);
+    glowImageHeld = false;
     if (program == 2 && pass == 2)
         copyIntoTexture(luminanceTexture, luminanceInGlowFormat() ? GL_RGBA : GL_LUMINANCE, 0, 0, blurTextureWidth,
                         blurTextureHeight);
