@@ -55,6 +55,7 @@ void BM_GlowPassesOnCpu(benchmark::State& state) {
     }
     state.counters["covered_percent"] = 100.0 * double(covered) / double(SIZE * SIZE);
 }
-BENCHMARK(BM_GlowPassesOnCpu)->Arg(5)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond);
+// Timed by the clock: the calling thread's own time leaves out the workers'.
+BENCHMARK(BM_GlowPassesOnCpu)->Arg(5)->Arg(20)->Arg(50)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

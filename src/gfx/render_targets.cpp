@@ -352,7 +352,22 @@ void resizeViewport(int width, int height) {
     glLoadIdentity();
 }
 
+namespace {
+
+// The glow's images between its passes, when the processor works them out;
+// kept from frame to frame.
+std::vector<uint8_t> glowScreen, glowLuminance, glowBright, glowBlurred, glowFinished;
+
+// Whether glowFinished holds what the processor's passes of this frame put
+// into the glow texture, for the composite after them, which then need not
+// read the texture back; the composite clears it, as do the passes on the
+// frame buffer and a new glow texture.
+bool glowImageHeld = false;
+
+}  // namespace
+
 void createRenderTargets() {
+    glowImageHeld = false;
     makeEnvironmentCubeMap();
     screenCopyTexture = makeRenderTarget(screenWidth, screenHeight);
     glowTexture = makeRenderTarget(blurTextureWidth, blurTextureHeight);
@@ -384,20 +399,6 @@ void drawScreenCopy() {
     }
     screenCopyOnScreen = false;
 }
-
-namespace {
-
-// The glow's images between its passes, when the processor works them out;
-// kept from frame to frame.
-std::vector<uint8_t> glowScreen, glowLuminance, glowBright, glowBlurred, glowFinished;
-
-// Whether glowFinished holds what the processor's passes of this frame put
-// into the glow texture, for the composite after them, which then need not
-// read the texture back; the composite clears it, as do the passes on the
-// frame buffer.
-bool glowImageHeld = false;
-
-}  // namespace
 
 void drawScreenCopyWithGlow() {
     glDisable(GL_BLEND);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -77,7 +78,12 @@ void runPartsOnWorkers(int parts, void (*run)(void* job, int part), void* job) {
     }
     Workers& kept = workers();
     std::unique_lock<std::mutex> held(kept.lock);
-    while (int(kept.threads.size()) < helpers) kept.threads.emplace_back([&kept, seen = kept.call] { kept.work(seen); });
+    // A thread the system will not start leaves its parts to the others.
+    try {
+        while (int(kept.threads.size()) < helpers)
+            kept.threads.emplace_back([&kept, seen = kept.call] { kept.work(seen); });
+    } catch (const std::system_error&) {
+    }
     kept.run = run;
     kept.job = job;
     kept.parts = parts;

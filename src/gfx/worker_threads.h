@@ -12,12 +12,14 @@ int workerThreadCount();
 
 // Runs run(job, part) for each part in 0 .. parts - 1, on the calling thread
 // and the kept threads, and returns when all have run. Called from one thread
-// at a time (the game's drawing thread), and not from inside a part.
+// at a time (the game's drawing thread), and not from inside a part. A part
+// must not throw: the threads share the call, so a throw ends the program.
 void runPartsOnWorkers(int parts, void (*run)(void* job, int part), void* job);
 
 template <class Job>
 void runInParts(int parts, Job&& job) {
     using Plain = std::remove_reference_t<Job>;
     runPartsOnWorkers(
-        parts, [](void* j, int part) { (*static_cast<Plain*>(j))(part); }, const_cast<void*>(static_cast<const void*>(&job)));
+        parts, [](void* j, int part) noexcept { (*static_cast<Plain*>(j))(part); },
+        const_cast<void*>(static_cast<const void*>(&job)));
 }
