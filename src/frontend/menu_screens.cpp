@@ -359,10 +359,13 @@ void drawMenuScreen() {
 
     pushOverlay();
 
-    // The garage picture, then its glow added over it.
+    // The garage picture, then its glow added over it. The glow's layer covers
+    // much of the screen: the rasteriser starts on it while the screen's
+    // buttons and texts are set up.
     glDisable(GL_LIGHTING);
     white();
     drawScreenCopyWithGlow();
+    handToRasteriser();
     markFramePass("glow composite");
     glDisable(GL_DEPTH_TEST);
     white();
