@@ -89,6 +89,17 @@ void drawCoverRects(const std::vector<CoverRect>& rects) {
     glEnd();
 }
 
+namespace {
+// Blocks of 25 units: 32 x 24 of them on the HUD's 800 x 600.
+constexpr float ADDITIVE_LAYER_BLOCK = 25.0f;
+}  // namespace
+
 void drawAdditiveLayer(unsigned int texture, float width, float height) {
-    drawCoverRects(textureCover(texture, width, height, ADDITIVE_LAYER_BLOCK, ADDITIVE_LAYER_MARGIN));
+    drawCoverRects(textureCover(texture, width, height, ADDITIVE_LAYER_BLOCK, 1));
+}
+
+void drawAdditiveLayer(unsigned int texture, const uint8_t* texels, int texWidth, int texHeight, float width,
+                       float height) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    drawCoverRects(additiveLayerCover(texels, texWidth, texHeight, width, height, ADDITIVE_LAYER_BLOCK, 1));
 }

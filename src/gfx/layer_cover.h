@@ -28,13 +28,12 @@ std::vector<CoverRect> textureCover(unsigned int texture, float width, float hei
 // The rectangles as quads with their texture coordinates, in one draw.
 void drawCoverRects(const std::vector<CoverRect>& rects);
 
-// The blocks and margin drawAdditiveLayer looks at: blocks of 25 units, 32 x 24
-// of them on the HUD's 800 x 600.
-constexpr float ADDITIVE_LAYER_BLOCK = 25.0f;
-constexpr int ADDITIVE_LAYER_MARGIN = 1;
-
 // Draws a texture that covers the whole width x height screen (bound, with its
 // blending set) only where additiveLayerCover finds it adds something. It reads
 // the texture back, so it stands in for one full-screen quad only when the
 // reading costs less than the pixels it saves.
 void drawAdditiveLayer(unsigned int texture, float width, float height);
+// The same, where the caller still holds the texels it put into the
+// texture's level 0 (texWidth x texHeight RGBA), so nothing is read back.
+void drawAdditiveLayer(unsigned int texture, const uint8_t* texels, int texWidth, int texHeight, float width,
+                       float height);

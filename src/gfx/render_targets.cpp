@@ -408,9 +408,7 @@ void drawScreenCopyWithGlow() {
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
         if (coveredLayers() && glowImageHeld) {
-            glBindTexture(GL_TEXTURE_2D, glowTexture);
-            drawCoverRects(additiveLayerCover(glowFinished.data(), blurTextureWidth, blurTextureHeight, 800, 600,
-                                              ADDITIVE_LAYER_BLOCK, ADDITIVE_LAYER_MARGIN));
+            drawAdditiveLayer(glowTexture, glowFinished.data(), blurTextureWidth, blurTextureHeight, 800, 600);
         } else if (coveredLayers()) {
             drawAdditiveLayer(glowTexture, 800, 600);
         } else {
