@@ -102,13 +102,17 @@ struct FrameCosts {
 
 // After warmUp frames, 2 x timed frames with the frame's shortcuts on and off
 // in turn, so that both see the same load on the machine; reported with the
-// suffixes _on and _off. The shortcuts are left on.
-inline void timeShortcutsOnAndOff(benchmark::State& state, void (*frame)(), int timed, int warmUp) {
+// suffixes _on and _off. afterOffFrame, if given, runs untimed after each
+// frame with the shortcuts off, to leave what a frame with them on would have
+// left for the next. The shortcuts are left on.
+inline void timeShortcutsOnAndOff(benchmark::State& state, void (*frame)(), int timed, int warmUp,
+                                  void (*afterOffFrame)() = nullptr) {
     for (int f = 0; f < warmUp; ++f) frame();
     FrameCosts on, off;
     for (int f = 0; f < 2 * timed; ++f) {
         drawShortcutsAllowed = f % 2 == 0;
         (drawShortcutsAllowed ? on : off).add(timedFrame(frame));
+        if (!drawShortcutsAllowed && afterOffFrame) afterOffFrame();
     }
     drawShortcutsAllowed = true;
     on.report(state, "_on");
@@ -190,9 +194,10 @@ inline void timePasses(benchmark::State& state, int frames, const std::string& s
 
 // timeShortcutsOnAndOff, then the passes and the waits of a ninth as many
 // frames with the shortcuts off (_off) and on (_on). The shortcuts are left on.
-inline void timeShortcutsAndPasses(benchmark::State& state, void (*frame)(), int timed) {
+inline void timeShortcutsAndPasses(benchmark::State& state, void (*frame)(), int timed,
+                                   void (*afterOffFrame)() = nullptr) {
     const int few = std::max(1, timed / 9);
-    timeShortcutsOnAndOff(state, frame, timed, few);
+    timeShortcutsOnAndOff(state, frame, timed, few, afterOffFrame);
     for (const bool on : {false, true}) {
         drawShortcutsAllowed = on;
         timePasses(state, few, on ? "_on" : "_off");

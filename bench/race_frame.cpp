@@ -28,6 +28,7 @@
 #include "app/window.h"
 #include "frame_costs.h"
 #include "gfx/draw_shortcuts.h"
+#include "gfx/render_targets.h"
 #include "gfx/texture.h"
 #include "platform/platform.h"
 #include "platform/random.h"
@@ -124,9 +125,17 @@ void BM_RaceFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RaceFrame)->ArgName("map")->Arg(1)->Arg(7)->Iterations(1)->Unit(benchmark::kSecond);
 
+// A frame with the shortcuts off draws no reflection ahead, so the frame with
+// them on after it would draw two: its own and the next one's. The game with
+// its shortcuts on always finds one drawn, so the benchmark draws it here.
+void prepareReflectionAfterOffFrame() {
+    drawShortcutsAllowed = true;
+    prepareNextRaceReflection();
+}
+
 void BM_RaceFrameShortcutsOnAndOff(benchmark::State& state) {
     if (!startBenchRace(state)) return;
-    for (auto _ : state) timeShortcutsAndPasses(state, frame, timedFrames());
+    for (auto _ : state) timeShortcutsAndPasses(state, frame, timedFrames(), prepareReflectionAfterOffFrame);
     endBenchRace();
 }
 BENCHMARK(BM_RaceFrameShortcutsOnAndOff)->ArgName("map")->Arg(1)->Arg(7)->Iterations(1)->Unit(benchmark::kSecond);
