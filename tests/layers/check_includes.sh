@@ -18,7 +18,7 @@ bad=0
 while IFS= read -r -d '' file; do
   rel="${file#"$src"/}"
   layer="${rel%%/*}"
-  [ "$layer" = "$rel" ] && layer=app   # main.cpp sits at the top
+  [ "$layer" = "$rel" ] && layer=""   # a file outside every layer's folder
   own="$(rank "$layer")"
   if [ "$own" -lt 0 ]; then
     echo "$rel: not in any layer (platform, state, gfx, audio, race, frontend, app)"
