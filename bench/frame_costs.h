@@ -1,7 +1,8 @@
 // The cost of single frames of the game's window, for the frame benchmarks:
 // frames a second (median, p5, p95), the CPU of every thread of the process
-// and of the calling thread alone, with the frame's shortcuts on and off, and
-// the time of each pass the frame marks.
+// and of the calling thread alone, with the frame's shortcuts on and off, the
+// time of each pass the frame marks, and the machine's idle and stolen share
+// over the frames.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -66,6 +68,28 @@ inline double threadCpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
+// The machine's own times since boot, from /proc/stat: all of them, those
+// no one ran in, and those the host gave another guest (steal). A frame rate
+// means little without the share of the machine the process had.
+struct MachineTimes {
+    double total = 0, idle = 0, steal = 0;
+    static MachineTimes now() {
+        MachineTimes t;
+        FILE* stat = std::fopen("/proc/stat", "r");
+        if (!stat) return t;
+        // cpu user nice system idle iowait irq softirq steal (guest time is inside user)
+        double v[8] = {};
+        if (std::fscanf(stat, "cpu %lf %lf %lf %lf %lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6],
+                        &v[7]) == 8) {
+            for (double x : v) t.total += x;
+            t.idle = v[3] + v[4];
+            t.steal = v[7];
+        }
+        std::fclose(stat);
+        return t;
+    }
+};
+
 // One frame and its swap: frames a second, CPU of all threads and of this one.
 struct FrameCost {
     double fps, cpuMs, mainCpuMs;
@@ -82,6 +106,7 @@ inline FrameCost timedFrame(void (*frame)()) {
 struct FrameCosts {
     std::vector<double> fps, cpuMs, mainCpuMs;
     double wallMs = 0;
+    MachineTimes machineAtStart = MachineTimes::now();
     void add(const FrameCost& c) {
         fps.push_back(c.fps);
         cpuMs.push_back(c.cpuMs);
@@ -97,6 +122,13 @@ struct FrameCosts {
         state.counters["cpu_cores" + suffix] = wallMs > 0 ? cpu / wallMs : 0;
         state.counters["cpu_ms_per_frame" + suffix] = percentile(cpuMs, 0.5);
         state.counters["cpu_ms_main_thread_per_frame" + suffix] = percentile(mainCpuMs, 0.5);
+        // The whole machine over these frames, in per cent of its time.
+        const MachineTimes end = MachineTimes::now();
+        const double total = end.total - machineAtStart.total;
+        if (total > 0) {
+            state.counters["machine_steal_percent" + suffix] = 100.0 * (end.steal - machineAtStart.steal) / total;
+            state.counters["machine_idle_percent" + suffix] = 100.0 * (end.idle - machineAtStart.idle) / total;
+        }
     }
 };
 

@@ -5,6 +5,12 @@
 // composite of the background textures and the cursor), the cost of a menu
 // frame before there were screens to draw.
 //
+// BM_MenuFrameCosts draws the garage screens as the game does, every frame
+// with the shortcuts on, and reports what each frame cost (frames a second,
+// CPU of every thread, the machine's idle and stolen share), then the median
+// time of each pass and the waits, as BM_RaceFrame does for the race: the
+// figure to hold against the menu's goal.
+//
 // BM_MenuFrameShortcutsOnAndOff draws the garage screens with the frame's
 // shortcuts on and off in turn, so that both see the same load of the machine,
 // and reports what each frame cost (frames a second, CPU of every thread),
@@ -16,6 +22,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -70,6 +77,20 @@ void BM_MenuFrame(benchmark::State& state) {
     for (auto _ : state) menuFrame();
 }
 BENCHMARK(BM_MenuFrame)->Arg(3)->Arg(1)->Arg(2)->Arg(21)->Arg(29)->Arg(5)->Unit(benchmark::kMillisecond);
+
+void BM_MenuFrameCosts(benchmark::State& state) {
+    if (!openOnScreen(state)) return;
+    for (auto _ : state) {
+        const int timed = bench::timedFrames(), few = std::max(1, timed / 9);
+        for (int f = 0; f < few; ++f) menuFrame();
+        bench::FrameCosts costs;
+        for (int f = 0; f < timed; ++f) costs.add(bench::timedFrame(menuFrame));
+        costs.report(state, "");
+        bench::timePasses(state, few, "");
+        bench::timeWaits(state, few, "");
+    }
+}
+BENCHMARK(BM_MenuFrameCosts)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_MenuFrameShortcutsOnAndOff(benchmark::State& state) {
     if (!openOnScreen(state)) return;
