@@ -224,6 +224,19 @@ inline void timePasses(benchmark::State& state, int frames, const std::string& s
     state.counters["ms_swap" + suffix] = percentile(swaps, 0.5);
 }
 
+// Frames as the game draws them: a ninth of timed as warm-up, then timed
+// frames reported without a suffix, then the passes and the waits of a ninth
+// as many.
+inline void timeFramesAndPasses(benchmark::State& state, void (*frame)(), int timed) {
+    const int few = std::max(1, timed / 9);
+    for (int f = 0; f < few; ++f) frame();
+    FrameCosts costs;
+    for (int f = 0; f < timed; ++f) costs.add(timedFrame(frame));
+    costs.report(state, "");
+    timePasses(state, few, "");
+    timeWaits(state, few, "");
+}
+
 // timeShortcutsOnAndOff, then the passes and the waits of a ninth as many
 // frames with the shortcuts off (_off) and on (_on). The shortcuts are left on.
 inline void timeShortcutsAndPasses(benchmark::State& state, void (*frame)(), int timed,

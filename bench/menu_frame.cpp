@@ -22,7 +22,6 @@
 
 #include <GL/gl.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -80,15 +79,7 @@ BENCHMARK(BM_MenuFrame)->Arg(3)->Arg(1)->Arg(2)->Arg(21)->Arg(29)->Arg(5)->Unit(
 
 void BM_MenuFrameCosts(benchmark::State& state) {
     if (!openOnScreen(state)) return;
-    for (auto _ : state) {
-        const int timed = bench::timedFrames(), few = std::max(1, timed / 9);
-        for (int f = 0; f < few; ++f) menuFrame();
-        bench::FrameCosts costs;
-        for (int f = 0; f < timed; ++f) costs.add(bench::timedFrame(menuFrame));
-        costs.report(state, "");
-        bench::timePasses(state, few, "");
-        bench::timeWaits(state, few, "");
-    }
+    for (auto _ : state) bench::timeFramesAndPasses(state, menuFrame, bench::timedFrames());
 }
 BENCHMARK(BM_MenuFrameCosts)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
 

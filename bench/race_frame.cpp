@@ -18,7 +18,6 @@
 
 #include <GL/gl.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -112,15 +111,7 @@ void endBenchRace() {
 
 void BM_RaceFrame(benchmark::State& state) {
     if (!startBenchRace(state)) return;
-    for (auto _ : state) {
-        const int timed = timedFrames(), few = std::max(1, timed / 9);
-        for (int f = 0; f < few; ++f) frame();
-        FrameCosts costs;
-        for (int f = 0; f < timed; ++f) costs.add(timedFrame(frame));
-        costs.report(state, "");
-        timePasses(state, few, "");
-        timeWaits(state, few, "");
-    }
+    for (auto _ : state) timeFramesAndPasses(state, frame, timedFrames());
     endBenchRace();
 }
 BENCHMARK(BM_RaceFrame)->ArgName("map")->Arg(1)->Arg(7)->Iterations(1)->Unit(benchmark::kSecond);
