@@ -24,6 +24,13 @@
 // products; its main thread pays instead, for every face. So these forms are
 // for large faces that fill the screen (the garage, the city's roads and
 // walls), not for meshes of many small faces.
+//
+// LIGHT_VERTEX_DIFFUSE 1 (with the vertex terms, without highlights) takes the
+// diffuse light whole from the vertex program, worked out at the vertices for
+// both sides of the face. That is for the cars' meshes, whose faces are a few
+// pixels across: over so few pixels the light changes too little to show,
+// and the rasteriser, which lights every pixel of each block of pixels a small
+// face touches, would otherwise light many twice or more.
 
 #ifndef LIGHT_HIGHLIGHTS
 #define LIGHT_HIGHLIGHTS 1
@@ -44,6 +51,9 @@
 // face-term forms make them flat where the driver allows it.
 #ifndef FACE_TERM
 #define FACE_TERM varying
+#endif
+#ifndef LIGHT_VERTEX_DIFFUSE
+#define LIGHT_VERTEX_DIFFUSE 0
 #endif
 #ifndef LIGHT_ONE_ROOT
 #define LIGHT_ONE_ROOT 0
@@ -106,6 +116,13 @@ FACE_TERM vec3 shineColour3;
 FACE_TERM vec3 shineColour4;
 FACE_TERM vec3 shineColour5;
 varying vec3 toEye;
+#endif
+#if LIGHT_VERTEX_DIFFUSE
+#if LIGHT_HIGHLIGHTS
+#error "the diffuse light from the vertices is for forms without highlights"
+#endif
+varying vec3 diffuseFront;
+varying vec3 diffuseBack;
 #endif
 #endif
 
@@ -220,6 +237,9 @@ void spotTerms(vec3 toSpot, float alongAxis, int focus, out vec3 l, out float d,
 }
 
 void main() {
+#if LIGHT_VERTEX_DIFFUSE
+    vec3 diffuse = gl_FrontFacing ? diffuseFront : diffuseBack;
+#else
     vec3 n = normalize(objectNormal);
     if (!gl_FrontFacing) n = -n;
 
@@ -235,6 +255,7 @@ void main() {
     diffuse += spotColour3 * spotShare(n, l3, d3, s3);
     diffuse += spotColour4 * spotShare(n, l4, d4, s4);
     diffuse += fillColour * max(dot(n, l5), 0.0);
+#endif
 
     vec4 base = texture2D(decal, gl_TexCoord[0].st);
     vec3 color = base.rgb * (unlit.rgb + diffuse);

@@ -5,7 +5,9 @@
 // Built with LIGHT_REFLECTION 0 for the lean form that draws without the
 // reflection, and with LIGHT_VERTEX_TERMS 1 for the lean forms that take the
 // terms of the lighting that are the same all over a face, or linear across
-// it, from here (see LightPS.glsl).
+// it, from here (see LightPS.glsl). LIGHT_VERTEX_DIFFUSE 1 (with the vertex
+// terms, without highlights) works the diffuse light itself out here, for
+// both sides of the face, for meshes whose faces are a few pixels across.
 
 #ifndef LIGHT_REFLECTION
 #define LIGHT_REFLECTION 1
@@ -15,6 +17,12 @@
 #endif
 #ifndef LIGHT_VERTEX_TERMS
 #define LIGHT_VERTEX_TERMS 0
+#endif
+#ifndef LIGHT_VERTEX_DIFFUSE
+#define LIGHT_VERTEX_DIFFUSE 0
+#endif
+#ifndef LIGHT_FOCUS
+#define LIGHT_FOCUS 0
 #endif
 // How the terms the same at every vertex of a draw are declared: the
 // face-term forms make them flat where the driver allows it.
@@ -75,6 +83,48 @@ FACE_TERM vec3 shineColour4;
 FACE_TERM vec3 shineColour5;
 varying vec3 toEye;
 #endif
+
+#if LIGHT_VERTEX_DIFFUSE
+uniform int lightFocus;
+uniform int light2Focus;
+uniform int light3Focus;
+uniform int light4Focus;
+// The diffuse light on the front and on the back of the face, less the
+// texture: the fragment program takes the one its side shows.
+varying vec3 diffuseFront;
+varying vec3 diffuseBack;
+
+// The spot terms as LightPS.glsl makes them at a fragment (falloff,
+// focusFactor, coneStrength, spotShare there): keep the two alike.
+const float CONE_SHARPNESS = 0.7;
+const float STREET_LIGHT_INTENSITY = 1.5;
+const float LAMP_GLASS_RADIUS = 1.0;
+
+float falloff(float d) {
+    return 1.0 / (1.0 + 0.015 * d + 0.0012 * d * d);
+}
+
+float spotAtVertex(float cone, int focus, float d) {
+#if LIGHT_FOCUS == 5
+    float focused = cone * cone * cone * sqrt(cone);
+#else
+    float focused = focus > 0 ? pow(cone, float(focus) * CONE_SHARPNESS) : 1.0;
+#endif
+    return STREET_LIGHT_INTENSITY * focused * falloff(d);
+}
+
+void addSpot(vec3 toSpot, float alongAxis, int focus, vec3 colour, vec3 n, inout vec3 front, inout vec3 back) {
+    float squared = dot(toSpot, toSpot);
+    float reciprocal = inversesqrt(max(squared, 0.00000001));
+    float d = squared * reciprocal;
+    vec3 l = toSpot * reciprocal;
+    float strength = spotAtVertex(max(-alongAxis * reciprocal, 0.0), focus, d);
+    float glass = STREET_LIGHT_INTENSITY * (1.0 - smoothstep(LAMP_GLASS_RADIUS * 0.5, LAMP_GLASS_RADIUS, d));
+    float lambert = dot(n, l);
+    front += colour * (max(lambert, 0.0) * strength + glass);
+    back += colour * (max(-lambert, 0.0) * strength + glass);
+}
+#endif
 #endif
 
 void main() {
@@ -103,6 +153,18 @@ void main() {
     shineColour4 = matSpecular.rgb * light4Color.rgb;
     shineColour5 = matSpecular.rgb * light5Color.rgb;
     toEye = cameraOri + cameraPos - p;
+#endif
+#if LIGHT_VERTEX_DIFFUSE
+    vec3 n = normalize(gl_Normal);
+    vec3 front = vec3(0.0);
+    vec3 back = vec3(0.0);
+    addSpot(toSpot1, alongAxes.x, lightFocus, spotColour1, n, front, back);
+    addSpot(toSpot2, alongAxes.y, light2Focus, spotColour2, n, front, back);
+    addSpot(toSpot3, alongAxes.z, light3Focus, spotColour3, n, front, back);
+    addSpot(toSpot4, alongAxes.w, light4Focus, spotColour4, n, front, back);
+    float fill = dot(n, normalize(toFill));
+    diffuseFront = front + fillColour * max(fill, 0.0);
+    diffuseBack = back + fillColour * max(-fill, 0.0);
 #endif
 #endif
 

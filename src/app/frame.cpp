@@ -94,14 +94,18 @@ void runRaceFrame() {
         handToRasteriser();
         markFramePass("depth pre-pass");
     }
+    // The cars' faces are a few pixels across on screen: their diffuse light
+    // comes whole from the vertices.
+    setLeanFaceTerms(LeanFaceTerms::DiffuseAtVertices);
     drawRaceCars();
+    setLeanFaceTerms(LeanFaceTerms::None);
     handToRasteriser();
     markFramePass("cars");
     // The city's roads, pavements and walls are large faces that fill most of
     // the screen: they take their lighting's face terms from the vertex
-    // program. Its kerbs, trees and lamps, small faces by the thousand, and
-    // the cars do not: their faces would cost the driver's main thread more
-    // than their pixels save.
+    // program. Its kerbs, trees and lamps, small faces by the thousand, do
+    // not: their faces would cost the driver's main thread more than their
+    // pixels save.
     setLeanFaceTerms(LeanFaceTerms::LargeFaces);
     drawCity();
     setLeanFaceTerms(LeanFaceTerms::None);

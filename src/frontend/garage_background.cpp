@@ -35,7 +35,11 @@ Matrix4 garageWheelMatrix(const CarSpec& car, int wheel) {
     return placed * Matrix4().setRotationX(-180.0f);
 }
 
-// Garage, body and wheels turn together; each takes its light values in its own space.
+// Garage, body and wheels turn together; each takes its light values in its
+// own space. The garage's faces are large ones that fill the screen: its
+// lighting takes what is the same over a face from the vertex program. The
+// car's faces are about ten pixels across on screen: its diffuse light comes
+// whole from the vertices.
 void drawGarageAndCar(float tilt, float turn) {
     const int car = std::clamp(selectedCar, 0, CAR_MODEL_COUNT - 1);
     const CarModelPair& models = carModels[car];
@@ -44,7 +48,9 @@ void drawGarageAndCar(float tilt, float turn) {
     glTranslatef(cameraPosition[0], cameraPosition[1], cameraPosition[2]);
     glRotatef(tilt, 1, 0, 0);
     glRotatef(turn, 0, 1, 0);
+    setLeanFaceTerms(LeanFaceTerms::All);
     drawLitModel(garageModel, identity, identity, false);
+    setLeanFaceTerms(LeanFaceTerms::DiffuseAtVertices);
     setBodyReflection(true);
     drawLitModel(models.body, identity, identity, false);
     setBodyReflection(false);
@@ -65,9 +71,7 @@ void drawGarageBackground() {
 
     glDisable(GL_LIGHTING);
     glDisable(GL_FOG);
-    // The garage and the car in it fill the screen: their lighting takes what
-    // is the same over a face from the vertex program. The car too, though its
-    // faces are small in its own space: on screen they are large ones.
+    // The garage fills its reflection too.
     setLeanFaceTerms(LeanFaceTerms::All);
     const bool windowLeftAsItWas = renderReflection(false);
     markFramePass("garage reflection");

@@ -41,14 +41,18 @@ struct LeanBuild {
     Value sent[LIGHT_UNIFORM_COUNT];
     bool sentOnce = false;
 };
-// All with unit spot axes: [with the face terms from the vertex program][with
-// the highlights][with the reflection][for four spots of focus 5].
-LeanBuild leanBuilds[2][2][2][2];
+// How much of the lighting a build takes from the vertex program: nothing,
+// the face terms, or the face terms and the diffuse light itself.
+enum Terms { PER_PIXEL, FACE_TERMS, DIFFUSE_AT_VERTICES, TERMS_FORMS };
+// All with unit spot axes: [Terms][with the highlights][with the reflection]
+// [for four spots of focus 5].
+LeanBuild leanBuilds[TERMS_FORMS][2][2][2];
 // Whether a build was made (or tried). The game's spots all have focus 5, so
 // the builds for other spots are made only when a draw first needs one, as are
 // the builds with the face terms, which the garage and the city's large faces
-// use: each build the driver keeps costs it close to a megabyte.
-bool leanBuildTried[2][2][2][2];
+// use, and those with the diffuse light from the vertices, which the cars use:
+// each build the driver keeps costs it close to a megabyte.
+bool leanBuildTried[TERMS_FORMS][2][2][2];
 LeanFaceTerms faceTermsWanted = LeanFaceTerms::None;
 int32_t fullLocations[LIGHT_UNIFORM_COUNT];
 
@@ -102,38 +106,40 @@ void send(int32_t location, const LightUniformSlot& slot, const Value& v) {
     }
 }
 
-std::string definesFor(int faceTerms, int highlights, int reflection, int focusFive) {
+std::string definesFor(int terms, int highlights, int reflection, int focusFive) {
     std::string defines = "#define LIGHT_UNIT_AXES 1\n#define LIGHT_ONE_ROOT 1\n";
-    if (faceTerms) defines += "#define LIGHT_VERTEX_TERMS 1\n";
+    if (terms != PER_PIXEL) defines += "#define LIGHT_VERTEX_TERMS 1\n";
+    if (terms == DIFFUSE_AT_VERTICES) defines += "#define LIGHT_VERTEX_DIFFUSE 1\n";
     if (!highlights) defines += "#define LIGHT_HIGHLIGHTS 0\n";
     if (!reflection) defines += "#define LIGHT_REFLECTION 0\n";
     if (focusFive) defines += "#define LIGHT_FOCUS 5\n";
     return defines;
 }
 
-void buildFrom(const char* vertexText, const char* fragmentText, int faceTerms, int highlights, int reflection,
+void buildFrom(const char* vertexText, const char* fragmentText, int terms, int highlights, int reflection,
                int focusFive) {
-    leanBuildTried[faceTerms][highlights][reflection][focusFive] = true;
+    leanBuildTried[terms][highlights][reflection][focusFive] = true;
     if (!vertexText || !fragmentText) return;
-    LeanBuild& lean = leanBuilds[faceTerms][highlights][reflection][focusFive];
-    const std::string defines = definesFor(faceTerms, highlights, reflection, focusFive);
+    LeanBuild& lean = leanBuilds[terms][highlights][reflection][focusFive];
+    const std::string defines = definesFor(terms, highlights, reflection, focusFive);
     // The face terms that are the same at every vertex go flat where the
     // driver allows it: the rasteriser then takes each from one vertex
     // instead of interpolating it at every pixel. A driver that offers the
     // extension but cannot build the form draws with smooth ones.
-    if (faceTerms && hasFlatVaryings()) build(lean, vertexText, fragmentText, (FLAT_TERMS + defines).c_str());
+    if (terms != PER_PIXEL && hasFlatVaryings())
+        build(lean, vertexText, fragmentText, (FLAT_TERMS + defines).c_str());
     if (!lean.program) build(lean, vertexText, fragmentText, defines.c_str());
 }
 
-LeanBuild& leanBuildFor(int faceTerms, int highlights, int reflection, int focusFive) {
-    if (!leanBuildTried[faceTerms][highlights][reflection][focusFive]) {
+LeanBuild& leanBuildFor(int terms, int highlights, int reflection, int focusFive) {
+    if (!leanBuildTried[terms][highlights][reflection][focusFive]) {
         char* vertexText = readShaderSource(VERTEX_FILE);
         char* fragmentText = readShaderSource(FRAGMENT_FILE);
-        buildFrom(vertexText, fragmentText, faceTerms, highlights, reflection, focusFive);
+        buildFrom(vertexText, fragmentText, terms, highlights, reflection, focusFive);
         std::free(vertexText);
         std::free(fragmentText);
     }
-    return leanBuilds[faceTerms][highlights][reflection][focusFive];
+    return leanBuilds[terms][highlights][reflection][focusFive];
 }
 
 }  // namespace
@@ -143,16 +149,16 @@ void buildLeanPrograms() {
     char* vertexText = readShaderSource(VERTEX_FILE);
     char* fragmentText = readShaderSource(FRAGMENT_FILE);
     depthProgram = buildProgramVariant(vertexText, DEPTH_ONLY_FRAGMENT, "");
-    for (int faceTerms = 0; faceTerms < 2; ++faceTerms)
+    for (int terms = 0; terms < TERMS_FORMS; ++terms)
         for (int highlights = 0; highlights < 2; ++highlights)
             for (int reflection = 0; reflection < 2; ++reflection)
                 for (int focusFive = 0; focusFive < 2; ++focusFive) {
-                    leanBuilds[faceTerms][highlights][reflection][focusFive] = LeanBuild{};
-                    leanBuildTried[faceTerms][highlights][reflection][focusFive] = false;
+                    leanBuilds[terms][highlights][reflection][focusFive] = LeanBuild{};
+                    leanBuildTried[terms][highlights][reflection][focusFive] = false;
                 }
     for (int highlights = 0; highlights < 2; ++highlights)
         for (int reflection = 0; reflection < 2; ++reflection)
-            buildFrom(vertexText, fragmentText, 0, highlights, reflection, 1);
+            buildFrom(vertexText, fragmentText, PER_PIXEL, highlights, reflection, 1);
     std::free(vertexText);
     std::free(fragmentText);
     // The full program's locations were looked up at set-up; lightUniforms
@@ -163,25 +169,28 @@ void buildLeanPrograms() {
 
 namespace {
 
-// The lean draw under way: what its uniforms allow, their values, and whether
-// the build bound takes the face terms.
+// The lean draw under way: what its uniforms allow, their values, and how much
+// of the lighting the build bound takes from the vertex program.
 struct LeanDraw {
     bool active = false;
     int highlights = 0, reflection = 0, focusFive = 0;
-    int faceTerms = 0;
+    int terms = PER_PIXEL;
     Value values[LIGHT_UNIFORM_COUNT];
 };
 LeanDraw leanDraw;
 
-// Binds the build for the draw under way, with or without the face terms, and
-// sends it the values it does not hold yet. A driver that cannot pass all the
-// face terms between its programs draws with the plain lean build, and one
+// Binds the build for the draw under way, taking the terms from the vertex
+// program or not, and sends it the values it does not hold yet. Highlights
+// are worked out at each pixel, since one can be narrower than a face: a
+// material with them takes the face terms alone. A driver that cannot pass
+// all the terms between its programs draws with the plain lean build, and one
 // that cannot build a form for four spots of focus 5 with the general form.
-bool bindLeanBuild(int faceTerms) {
+bool bindLeanBuild(int terms) {
     const LeanDraw& d = leanDraw;
-    LeanBuild* lean = &leanBuildFor(faceTerms, d.highlights, d.reflection, d.focusFive);
-    if (!lean->program && faceTerms) lean = &leanBuildFor(0, d.highlights, d.reflection, d.focusFive);
-    if (!lean->program && d.focusFive) lean = &leanBuildFor(0, d.highlights, d.reflection, 0);
+    if (terms == DIFFUSE_AT_VERTICES && d.highlights) terms = FACE_TERMS;
+    LeanBuild* lean = &leanBuildFor(terms, d.highlights, d.reflection, d.focusFive);
+    if (!lean->program && terms != PER_PIXEL) lean = &leanBuildFor(PER_PIXEL, d.highlights, d.reflection, d.focusFive);
+    if (!lean->program && d.focusFive) lean = &leanBuildFor(PER_PIXEL, d.highlights, d.reflection, 0);
     if (!lean->program) return false;
     ext::glUseProgramObjectARB(lean->program);
     for (int k = 0; k < LIGHT_UNIFORM_COUNT; ++k) {
@@ -191,7 +200,7 @@ bool bindLeanBuild(int faceTerms) {
         lean->sent[k] = d.values[k];
     }
     lean->sentOnce = true;
-    leanDraw.faceTerms = faceTerms;
+    leanDraw.terms = terms;
     return true;
 }
 
@@ -210,14 +219,17 @@ bool beginLeanLightDraw() {
     d.focusFive = 1;
     for (int k = 0; k < SPOTS; ++k) d.focusFive = d.focusFive && d.values[FIRST_SPOT_FOCUS + k].words[0] == 5;
     for (int k = 0; k < SPOTS; ++k) d.values[FIRST_SPOT_AXIS + k] = unitAxis(d.values[FIRST_SPOT_AXIS + k]);
-    d.active = bindLeanBuild(faceTermsWanted == LeanFaceTerms::All ? 1 : 0);
+    const int terms = faceTermsWanted == LeanFaceTerms::All                 ? FACE_TERMS
+                      : faceTermsWanted == LeanFaceTerms::DiffuseAtVertices ? DIFFUSE_AT_VERTICES
+                                                                            : PER_PIXEL;
+    d.active = bindLeanBuild(terms);
     return d.active;
 }
 
 void leanFaceTermsForMesh(bool largeFaces) {
     if (!leanDraw.active || faceTermsWanted != LeanFaceTerms::LargeFaces) return;
-    const int wanted = largeFaces ? 1 : 0;
-    if (wanted != leanDraw.faceTerms) bindLeanBuild(wanted);
+    const int wanted = largeFaces ? FACE_TERMS : PER_PIXEL;
+    if (wanted != leanDraw.terms) bindLeanBuild(wanted);
 }
 
 void endLeanLightDraw() {

@@ -9,6 +9,8 @@
 // that take the terms of the lighting that are the same over a face, or linear
 // across it, from the vertex program: the rasteriser then fetches fewer
 // uniforms at every pixel, while its main thread does more for every face.
+// Meshes of faces a few pixels across can ask for builds that take the diffuse
+// light itself from the vertices.
 // The game binds lightProgram as always;
 // a model drawn with it switches to the lean build its uniforms allow, with
 // their values copied over, and back.
@@ -29,8 +31,13 @@ void endLeanLightDraw();
 
 // Which lean builds taken from now on pass the face terms from the vertex
 // program (made when a draw first needs one): none (at start), all, or those
-// of the meshes of large faces, which leanFaceTermsForMesh tells apart.
-enum class LeanFaceTerms { None, All, LargeFaces };
+// of the meshes of large faces, which leanFaceTermsForMesh tells apart. Under
+// DiffuseAtVertices all pass them and the diffuse light as well, worked out at
+// the vertices: for meshes whose faces are a few pixels across on screen (the
+// cars), where the light changes too little across a face to show, and the
+// rasteriser would light many pixels of their faces' edges twice. Materials
+// with highlights take the face terms alone.
+enum class LeanFaceTerms { None, All, LargeFaces, DiffuseAtVertices };
 void setLeanFaceTerms(LeanFaceTerms wanted);
 // Within a lean draw, before each mesh is drawn: whether its faces are large
 // ones (the model's own measure). Under LargeFaces it binds the build with or

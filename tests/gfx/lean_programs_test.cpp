@@ -1,6 +1,7 @@
 // The lean builds of the Light program draw what the full program draws,
 // including the builds for spots of another focus and those that take the
-// face terms from the vertex program, made on first need.
+// face terms, or the diffuse light too, from the vertex program, made on first
+// need.
 #include "gfx/lean_programs.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +203,36 @@ TEST_F(LeanPrograms, UnderLargeFacesEachMeshTakesTheBuildOfItsFaces) {
     EXPECT_GT(readPixel(550, 300)[0], 0) << "the small mesh is drawn";
 }
 
+// Faces about eight pixels across, as the cars' are, lit at their vertices:
+// the picture differs from the full program's by a few levels at most (4 and
+// 5 here, where a spot's pool bends fastest), under the 8 the frame's picture
+// check allows a pixel. A shiny material keeps its face-term build.
+TEST_F(LeanPrograms, TheDiffuseLightFromTheVerticesDrawsSmallFacesAsTheFullProgram) {
+    const Ms3dBuilder grid = Ms3dBuilder::grid(100.0f, 24);
+    const std::vector<uint8_t> bytes = grid.bytes();
+    model->materials[0].texture = 0;   // the model would delete it
+    ASSERT_TRUE(model->loadFromMemory(bytes.data(), bytes.size()));
+    model->materials[0].texture = grey;
+    for (int focus : {5, 3}) {
+        GLint full = 0, atVertices = 0, perFace = 0;
+        const std::vector<uint8_t> plain = drawLit(focus, false, full);
+        const std::vector<uint8_t> faceTerms = drawLit(focus, true, perFace, LeanFaceTerms::All);
+        const std::vector<uint8_t> lean = drawLit(focus, true, atVertices, LeanFaceTerms::DiffuseAtVertices);
+        const std::string name = "focus " + std::to_string(focus);
+        EXPECT_NE(atVertices, 0) << name;
+        EXPECT_NE(atVertices, perFace) << name << ": its own build";
+        EXPECT_LE(largestDifference(plain, faceTerms), 1) << name;
+        EXPECT_LE(largestDifference(plain, lean), 8) << name;
+        EXPECT_GT(readPixel(400, 300)[0], readPixel(310, 210)[0] + 20) << name;
+        GLint shinyFull = 0, shinyPerFace = 0, shinyAtVertices = 0;
+        const std::vector<uint8_t> shinyPlain = drawLit(focus, false, shinyFull, LeanFaceTerms::None, true);
+        drawLit(focus, true, shinyPerFace, LeanFaceTerms::All, true);
+        const std::vector<uint8_t> shiny = drawLit(focus, true, shinyAtVertices, LeanFaceTerms::DiffuseAtVertices, true);
+        EXPECT_EQ(shinyAtVertices, shinyPerFace) << name << ", shiny";
+        EXPECT_LE(largestDifference(shinyPlain, shiny), 1) << name << ", shiny";
+    }
+}
+
 // A form with flat face terms that does not build would draw with smooth ones
 // and look the same: only its cost would tell. Each flat form must build here.
 TEST_F(LeanPrograms, TheFaceTermFormsBuildWithFlatTermsWhereTheDriverOffersThem) {
@@ -211,13 +242,16 @@ TEST_F(LeanPrograms, TheFaceTermFormsBuildWithFlatTermsWhereTheDriverOffersThem)
     char* fragmentText = readShaderSource("base/shaders/LightPS.glsl");
     ASSERT_TRUE(vertexText && fragmentText);
     for (const char* highlights : {"", "#define LIGHT_HIGHLIGHTS 0\n"})
-        for (const char* reflection : {"", "#define LIGHT_REFLECTION 0\n"}) {
-            const std::string defines =
-                std::string("#extension GL_EXT_gpu_shader4 : require\n#define FACE_TERM flat varying\n") +
-                "#define LIGHT_UNIT_AXES 1\n#define LIGHT_ONE_ROOT 1\n#define LIGHT_VERTEX_TERMS 1\n" + highlights +
-                reflection + "#define LIGHT_FOCUS 5\n";
-            EXPECT_NE(buildProgramVariant(vertexText, fragmentText, defines.c_str()), 0u) << defines;
-        }
+        for (const char* reflection : {"", "#define LIGHT_REFLECTION 0\n"})
+            for (const char* diffuse : {"", "#define LIGHT_VERTEX_DIFFUSE 1\n"}) {
+                // The diffuse light from the vertices goes without highlights.
+                if (*diffuse && !*highlights) continue;
+                const std::string defines =
+                    std::string("#extension GL_EXT_gpu_shader4 : require\n#define FACE_TERM flat varying\n") +
+                    "#define LIGHT_UNIT_AXES 1\n#define LIGHT_ONE_ROOT 1\n#define LIGHT_VERTEX_TERMS 1\n" +
+                    highlights + reflection + diffuse + "#define LIGHT_FOCUS 5\n";
+                EXPECT_NE(buildProgramVariant(vertexText, fragmentText, defines.c_str()), 0u) << defines;
+            }
     std::free(vertexText);
     std::free(fragmentText);
 }

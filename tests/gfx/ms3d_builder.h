@@ -115,6 +115,39 @@ struct Ms3dBuilder {
         return b;
     }
 
+    // The quad of quad(size) cut into cells x cells squares of two triangles
+    // each, in one group, textured as quad() is.
+    static Ms3dBuilder grid(float size, int cells) {
+        Ms3dBuilder b;
+        const int side = cells + 1;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                b.vertices.push_back({size * (2.0f * float(x) / float(cells) - 1.0f),
+                                      size * (2.0f * float(y) / float(cells) - 1.0f), 0});
+        auto corner = [&](int x, int y) { return uint16_t(y * side + x); };
+        auto triangle = [&](int x0, int y0, int x1, int y1, int x2, int y2) {
+            T t;
+            const int xs[3] = {x0, x1, x2}, ys[3] = {y0, y1, y2};
+            for (int k = 0; k < 3; ++k) {
+                t.v[k] = corner(xs[k], ys[k]);
+                t.s[k] = float(xs[k]) / float(cells);
+                t.t[k] = 1.0f - float(ys[k]) / float(cells);
+            }
+            b.triangles.push_back(t);
+        };
+        for (int y = 0; y < cells; ++y)
+            for (int x = 0; x < cells; ++x) {
+                triangle(x, y, x + 1, y, x + 1, y + 1);
+                triangle(x, y, x + 1, y + 1, x, y + 1);
+            }
+        G g;
+        for (size_t k = 0; k < b.triangles.size(); ++k) g.triangles.push_back(uint16_t(k));
+        g.material = 0;
+        b.groups = {g};
+        b.materials = {M{}};
+        return b;
+    }
+
     static void put16(std::vector<uint8_t>& out, uint16_t v) {
         out.push_back(uint8_t(v));
         out.push_back(uint8_t(v >> 8));
