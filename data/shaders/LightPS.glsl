@@ -27,10 +27,11 @@
 //
 // LIGHT_VERTEX_DIFFUSE 1 (with the vertex terms, without highlights) takes the
 // diffuse light whole from the vertex program, worked out at the vertices for
-// both sides of the face. That is for the cars' meshes, whose faces are a few
-// pixels across: over so few pixels the light changes too little to show,
-// and the rasteriser, which lights every pixel of each block of pixels a small
-// face touches, would otherwise light many twice or more.
+// both sides of the face. That is for the cars' meshes: their faces are small
+// next to the pools of the lamps' light, so across one the light changes too
+// little to show, and a few pixels across on screen, where the rasteriser,
+// which lights every pixel of each block of pixels a face touches, would
+// light many of them twice or more.
 
 #ifndef LIGHT_HIGHLIGHTS
 #define LIGHT_HIGHLIGHTS 1

@@ -7,7 +7,7 @@
 // terms of the lighting that are the same all over a face, or linear across
 // it, from here (see LightPS.glsl). LIGHT_VERTEX_DIFFUSE 1 (with the vertex
 // terms, without highlights) works the diffuse light itself out here, for
-// both sides of the face, for meshes whose faces are a few pixels across.
+// both sides of the face, for meshes of small faces (see LightPS.glsl).
 
 #ifndef LIGHT_REFLECTION
 #define LIGHT_REFLECTION 1

@@ -94,8 +94,8 @@ void runRaceFrame() {
         handToRasteriser();
         markFramePass("depth pre-pass");
     }
-    // The cars' faces are a few pixels across on screen: their diffuse light
-    // comes whole from the vertices.
+    // The cars' faces are small, next to the street lights' pools and on
+    // screen: their diffuse light comes whole from the vertices.
     setLeanFaceTerms(LeanFaceTerms::DiffuseAtVertices);
     drawRaceCars();
     setLeanFaceTerms(LeanFaceTerms::None);

@@ -38,8 +38,8 @@ Matrix4 garageWheelMatrix(const CarSpec& car, int wheel) {
 // Garage, body and wheels turn together; each takes its light values in its
 // own space. The garage's faces are large ones that fill the screen: its
 // lighting takes what is the same over a face from the vertex program. The
-// car's faces are about ten pixels across on screen: its diffuse light comes
-// whole from the vertices.
+// car's faces are small next to the lamps' pools of light, and about ten
+// pixels across on screen: its diffuse light comes whole from the vertices.
 void drawGarageAndCar(float tilt, float turn) {
     const int car = std::clamp(selectedCar, 0, CAR_MODEL_COUNT - 1);
     const CarModelPair& models = carModels[car];

@@ -9,8 +9,8 @@
 // that take the terms of the lighting that are the same over a face, or linear
 // across it, from the vertex program: the rasteriser then fetches fewer
 // uniforms at every pixel, while its main thread does more for every face.
-// Meshes of faces a few pixels across can ask for builds that take the diffuse
-// light itself from the vertices.
+// Meshes of small faces can ask for builds that take the diffuse light itself
+// from the vertices.
 // The game binds lightProgram as always;
 // a model drawn with it switches to the lean build its uniforms allow, with
 // their values copied over, and back.
@@ -33,10 +33,11 @@ void endLeanLightDraw();
 // program (made when a draw first needs one): none (at start), all, or those
 // of the meshes of large faces, which leanFaceTermsForMesh tells apart. Under
 // DiffuseAtVertices all pass them and the diffuse light as well, worked out at
-// the vertices: for meshes whose faces are a few pixels across on screen (the
-// cars), where the light changes too little across a face to show, and the
-// rasteriser would light many pixels of their faces' edges twice. Materials
-// with highlights take the face terms alone.
+// the vertices: for meshes whose faces are small next to the lamps' pools of
+// light, so that across one the light changes too little to show, and a few
+// pixels across on screen, where the rasteriser would light many pixels along
+// their edges twice (the cars). Materials with highlights take the face terms
+// alone.
 enum class LeanFaceTerms { None, All, LargeFaces, DiffuseAtVertices };
 void setLeanFaceTerms(LeanFaceTerms wanted);
 // Within a lean draw, before each mesh is drawn: whether its faces are large
