@@ -25,6 +25,12 @@ namespace {
 // stretch its square's box over half the city.
 constexpr float PART_SIZE = 64.0f;
 constexpr int MAX_PARTS = 1 << 16;
+// A small model of many triangles is cut into squares of an eighth of its
+// larger side: the garage, of which the car's reflection sees only the part
+// behind the camera, most of it lying outside that view. Finer squares cost
+// the driver's main thread more in their draws than they save it.
+constexpr int SMALL_MODEL_DIVISIONS = 8;
+constexpr size_t SMALL_MODEL_LEAST_ENTRIES = 256;
 
 struct BufferedVertex {
     float position[3];
@@ -41,29 +47,32 @@ VertexKey keyOf(const BufferedVertex& v) {
     return key;
 }
 
-// Which part each triangle entry belongs to: one part for a small model,
-// squares of the ground plane for a large one.
+// Which part each triangle entry belongs to: squares of the ground plane, of
+// PART_SIZE for a large model and of an eighth of its larger side for a small
+// one of many triangles; one part for a small one of few.
 void divideIntoParts(ModelBuffers& b, const std::vector<BoundingBox>& entryBoxes) {
     const size_t entries = entryBoxes.size();
     b.partOf.assign(entries, 0);
     b.parts.clear();
     const float width = b.whole.high[0] - b.whole.low[0], depth = b.whole.high[2] - b.whole.low[2];
-    if (!(width > 2 * PART_SIZE || depth > 2 * PART_SIZE)) {
+    b.groundSquares = width > 2 * PART_SIZE || depth > 2 * PART_SIZE;
+    const float partSize = b.groundSquares ? PART_SIZE : std::max(width, depth) / float(SMALL_MODEL_DIVISIONS);
+    if (!b.groundSquares && (entries < SMALL_MODEL_LEAST_ENTRIES || !(partSize > 0.0f))) {
         b.parts.push_back(b.whole);
         return;
     }
-    const int columns = int(std::ceil(width / PART_SIZE)) + 1;
+    const int columns = int(std::ceil(width / partSize)) + 1;
     std::unordered_map<int64_t, uint32_t> partOfSquare;
     for (size_t e = 0; e < entries; ++e) {
         const BoundingBox& box = entryBoxes[e];
-        const bool wide = box.high[0] - box.low[0] > PART_SIZE || box.high[2] - box.low[2] > PART_SIZE;
+        const bool wide = box.high[0] - box.low[0] > partSize || box.high[2] - box.low[2] > partSize;
         int64_t key;
         if (wide || b.parts.size() >= size_t(MAX_PARTS)) {
             key = -1 - int64_t(e);   // a part of its own
         } else {
             const float cx = 0.5f * (box.low[0] + box.high[0]) - b.whole.low[0];
             const float cz = 0.5f * (box.low[2] + box.high[2]) - b.whole.low[2];
-            key = int64_t(std::floor(cz / PART_SIZE)) * columns + int64_t(std::floor(cx / PART_SIZE));
+            key = int64_t(std::floor(cz / partSize)) * columns + int64_t(std::floor(cx / partSize));
         }
         auto found = partOfSquare.find(key);
         uint32_t part;
@@ -295,7 +304,10 @@ void drawModelBuffers(const MeshModel& model, ModelBuffers& b) {
     bool leaveOutBackFaces = false;
     const SolidPieces& solids = b.solids;
     const bool solidsMatter = anyInView && !solids.pieces.empty() && view.hasEye;
-    const bool mayLeaveOutHidden = solidsMatter && b.hasBoxSolids && b.parts.size() > 1 && hiddenPartsLeftOut();
+    // Parts hidden behind box-shaped solids are looked for among the city's
+    // squares: in a small model the search costs more than it leaves out.
+    const bool mayLeaveOutHidden =
+        solidsMatter && b.hasBoxSolids && b.groundSquares && b.parts.size() > 1 && hiddenPartsLeftOut();
     bool anyFrontOnly = false;
     if (solidsMatter) {
         b.solidShowsFrontOnly.assign(solids.pieces.size(), 0);

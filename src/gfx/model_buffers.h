@@ -30,6 +30,7 @@ struct ModelBuffers {
     SolidPieces solids;                  // see closed_surface.h
     std::vector<uint8_t> meshHasSolid;   // whether some triangle of each mesh lies in a solid
     std::vector<uint8_t> meshHasLargeFaces;   // whether each mesh's faces are large ones (lean_programs.h)
+    bool groundSquares = false;          // whether the parts are squares of a large model's ground
     bool hasBoxSolids = false;           // whether some solid piece fills its box (hidden_parts.h)
     bool hasLastCorner = false;          // what the last corner sent leaves current
     float lastNormal[3] = {0, 0, 0};

@@ -1,10 +1,12 @@
 // Parts of a large model hidden behind its box-shaped solids: left out of the
 // draw where nothing of them can show, with the same picture as drawing them.
+// A small model of many triangles is drawn in parts too, for the view alone.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -214,6 +216,25 @@ TEST_F(HiddenParts, NothingIsLeftOutWhereTheDepthTestCouldLetItThrough) {
         glDepthMask(GL_TRUE);
         glDepthFunc(GL_LEQUAL);
     }
+}
+
+// A room of boxes some twenty units across, as the garage is, looked at from
+// one corner: the parts outside the view are left out, with the same picture,
+// and none as hidden behind the boxes, which only the city's squares are
+// searched for.
+TEST_F(HiddenParts, ASmallModelOfManyTrianglesLeavesOutThePartsOutsideTheView) {
+    Ms3dBuilder b = emptyBuilder();
+    for (int x = 0; x < 5; ++x)
+        for (int z = 0; z < 5; ++z) addCube(b, {-10.0f + 5.0f * x, 1, -10.0f + 5.0f * z}, 1.0f);
+    auto room = modelFrom(b);
+    ASSERT_GE(room->triangleCount, 256);
+    const View intoTheCorner{{-8, 3, -8}, {-20, 1, -12}, 0.1};
+    EXPECT_EQ(leftOutForTheSamePicture(*room, intoTheCorner, "the corner of the room"), 0);
+    ASSERT_NE(room->buffers, nullptr);
+    const std::vector<uint8_t>& inView = room->buffers->partInView;
+    const auto shown = std::count(inView.begin(), inView.end(), uint8_t(1));
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(size_t(shown), inView.size() / 2) << "most of the room lies outside the view";
 }
 
 }  // namespace
