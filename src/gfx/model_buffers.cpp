@@ -65,9 +65,10 @@ void divideIntoParts(ModelBuffers& b, const std::vector<BoundingBox>& entryBoxes
     std::unordered_map<int64_t, uint32_t> partOfSquare;
     for (size_t e = 0; e < entries; ++e) {
         const BoundingBox& box = entryBoxes[e];
-        const bool wide = box.high[0] - box.low[0] > partSize || box.high[2] - box.low[2] > partSize;
+        // Written so that a box of no number (a vertex of NaN) also goes alone.
+        const bool fits = box.high[0] - box.low[0] <= partSize && box.high[2] - box.low[2] <= partSize;
         int64_t key;
-        if (wide || b.parts.size() >= size_t(MAX_PARTS)) {
+        if (!fits || b.parts.size() >= size_t(MAX_PARTS)) {
             key = -1 - int64_t(e);   // a part of its own
         } else {
             const float cx = 0.5f * (box.low[0] + box.high[0]) - b.whole.low[0];
