@@ -71,7 +71,8 @@ void drawGarageBackground() {
 
     glDisable(GL_LIGHTING);
     glDisable(GL_FOG);
-    // The garage fills its reflection too.
+    // In its reflection too the garage's faces are large ones: their lighting
+    // takes the face terms from the vertex program, as on screen.
     setLeanFaceTerms(LeanFaceTerms::All);
     const bool windowLeftAsItWas = renderReflection(false);
     markFramePass("garage reflection");
