@@ -274,14 +274,11 @@ void drawGarageReflectionScene() {
     glRotatef(std::sin(menuClock * 0.01f) * -60.0f, 0, 1, 0);
     uploadLightUniforms();
     glDisable(GL_LIGHTING);
-    // The depths first, as on screen, so each texel is lit once. The city's
-    // reflection goes without: its many triangles cost the frame more twice
-    // over than the texels they would save.
-    if (garageModel && depthPrePass()) {
-        beginDepthOnly();
-        garageModel->draw(false);
-        endDepthOnly();
-    }
+    // Lit straight away, without the depths first: the reflection's square
+    // has few texels to light twice, and a second pass over the garage's
+    // vertices would keep the main thread from the screen's depths while the
+    // rasteriser waits for work at the frame's start. The city's reflection
+    // goes without them too.
     if (garageModel) garageModel->draw(false);
     glPopMatrix();
     useProgram(0);
